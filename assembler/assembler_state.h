@@ -1,0 +1,159 @@
+// The one run-wide record of the assembler. Every concern of the assembler
+// reads and writes it; it is passed explicitly so that one process can run
+// many assemblies (tests, fuzzing).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace korax {
+
+enum class ListKind { TextOnly, AddressLine, ValueLine };
+
+enum class TokenType : int16_t {
+  None = 0,
+  Operator = 1,
+  Name = 2,
+  Number = 3,
+  Location = 4,
+  Character = 5,
+};
+
+enum class OperandKind : int16_t {
+  IndirectRegister = 0,
+  Register = 1,
+  DataPointer = 2,
+  RegisterPairAB = 3,
+  Accumulator = 4,
+  Carry = 5,
+  ProgramCounter = 6,
+  IndirectDataPointer = 8,
+  Immediate = 9,
+  Bit = 10,
+  Direct = 11,
+};
+
+struct ReferenceNode {
+  ReferenceNode* next;
+  int32_t line;
+};
+
+struct SymbolRecord {
+  SymbolRecord* prev;
+  SymbolRecord* next;
+  uint8_t flags;  // bit 3: defined more than once; bits 0..2: pass-1 expression error
+  uint16_t value;
+  ReferenceNode* references;
+  char name[17];
+};
+
+constexpr uint8_t kMultiplyDefined = 0x08;
+constexpr uint8_t kExpressionErrorMask = 0x07;
+constexpr int kSymbolBucketCount = 28;
+constexpr int kPoolBlockSize = 4096;
+constexpr int kLineBufferSize = 128;
+constexpr int kTokenTextSize = 40;
+constexpr int kTitleSize = 48;
+constexpr int kWordSize = 16;
+
+struct AssemblerState {
+  // Where console messages go (stdout for the program, a memory stream in
+  // tests).
+  std::FILE* console = stdout;
+
+  // Options and files.
+  bool listingWanted = false;
+  bool crossReference = false;
+  bool noObject = false;
+  bool verbose = false;
+  std::FILE* sourceFile = nullptr;
+  std::FILE* listingFile = nullptr;
+  std::FILE* objectFile = nullptr;
+  std::FILE* includeFile = nullptr;
+  bool includeActive = false;
+  // Set once any source had an error in pass 2: the process then ends with
+  // status 1 so that make stops before a broken object file is programmed.
+  bool anyErrors = false;
+
+  // Pass state. Counters that can exceed 16 bits on large sources are 32-bit.
+  int pass = 0;
+  uint16_t locationCounter = 0;
+  int32_t lineNumber = 0;
+  bool endSeen = false;
+  uint16_t entryAddress = 0;
+  bool codeGenerated = false;
+  int32_t objectSize = 0;
+  int32_t errorCount = 0;
+
+  // Line state.
+  char lineBuffer[kLineBufferSize] = {};
+  int scanPos = 0;
+  char includeMark = ' ';
+  ListKind listKind = ListKind::TextOnly;
+  uint16_t listedValue = 0;
+  bool byteColumnSuppressed = false;
+  uint8_t lineCode[256] = {};
+  int lineCodeCount = 0;
+  bool lineErrorRecorded = false;
+  char errorLetter = 0;
+  int16_t errorNumber = 0;
+  bool listingSuppressedAtLineStart = false;
+  bool ejectAtLineStart = false;
+  bool skipLine = false;
+
+  // Listing settings.
+  bool listingSuppressed = false;
+  bool ejectRequested = false;
+  int16_t pageWidth = 132;
+  int16_t pageLength = 66;
+  bool formFeed = true;
+  bool dateInHeader = false;
+  char title[kTitleSize + 1] = {};
+  bool titleSet = false;
+  int16_t pageNumber = 1;
+  int16_t linesOnPage = 0;
+  std::tm runTime = {};
+
+  // Language settings.
+  bool nullFill = false;
+  bool skipping = false;
+  int16_t ifDepth = 0;
+  int16_t skipDepth = 0;
+
+  // Token, expression and operand state.
+  TokenType tokenType = TokenType::None;
+  char tokenText[kTokenTextSize] = {};
+  int16_t expressionError = 0;
+  OperandKind operandKind = OperandKind::Direct;
+  int16_t operandValue = 0;
+
+  // Object-file state.
+  uint16_t recordAddress = 0;
+  int16_t recordCount = 0;
+  uint8_t recordData[16] = {};
+
+  // Symbol state.
+  SymbolRecord* symbolBuckets[kSymbolBucketCount] = {};
+  SymbolRecord* currentSymbol = nullptr;
+  int32_t symbolSpace = 0;
+  int32_t xrefSpace = 0;
+  // The pool: 4096-byte blocks, never given back before the run ends.
+  std::vector<std::unique_ptr<unsigned char[]>> poolBlocks;
+  int poolUsed = kPoolBlockSize;
+  // Index over the ordered lists so that a lookup does not walk every name
+  // of its letter; emptied with the lists at the start of each source.
+  std::unordered_map<std::string, SymbolRecord*> symbolIndex;
+};
+
+// Ends the run: the driver's entry point catches it, closes the streams and
+// returns status 1. The message has already been printed.
+struct FatalStopException {
+  int status = 1;
+};
+
+}  // namespace korax

@@ -1,0 +1,8 @@
+#include "controls.h"
+
+namespace korax {
+
+// Placeholder until the control processor lands.
+void ProcessControl(AssemblerState&) {}
+
+}  // namespace korax

@@ -1,0 +1,10 @@
+// `$` control lines and conditional assembly.
+#pragma once
+
+#include "assembler_state.h"
+
+namespace korax {
+
+void ProcessControl(AssemblerState& state);
+
+}  // namespace korax

@@ -1,0 +1,28 @@
+// Command line, the two passes over each source, error recording and fatal
+// stops.
+#pragma once
+
+#include <string>
+
+#include "assembler_state.h"
+
+namespace korax {
+
+// Runs korax with the given arguments (without the program name) and returns
+// the exit status. Console output goes to state.console.
+int RunKorax(AssemblerState& state, int argc, const char* const* argv);
+
+// Sets the program-start values (page settings, runTime).
+void StartProgram(AssemblerState& state);
+
+void AssembleFile(AssemblerState& state, const std::string& name);
+
+std::string MakeFileName(const std::string& name, const char* extension, bool replace);
+
+void RecordError(AssemblerState& state, char letter, int number);
+
+// Prints the message (a printf format with one int argument) on the console
+// and throws FatalStopException.
+[[noreturn]] void FatalStop(AssemblerState& state, const char* format, int argument);
+
+}  // namespace korax

@@ -1,0 +1,10 @@
+// Classification of an instruction operand into a kind and a value.
+#pragma once
+
+#include "assembler_state.h"
+
+namespace korax {
+
+void ClassifyOperand(AssemblerState& state);
+
+}  // namespace korax

@@ -1,0 +1,11 @@
+// One source line: labels, names, directives, and hand-off to controls and
+// the instruction encoder.
+#pragma once
+
+#include "assembler_state.h"
+
+namespace korax {
+
+void AssembleLine(AssemblerState& state);
+
+}  // namespace korax
