@@ -1,0 +1,137 @@
+// The About box, the port and delay dialogs and the confirmations.
+#include "dialogs.h"
+
+#include "resource.h"
+#include "serial_programming.h"
+
+namespace {
+
+// The erase and lock confirmations: Ok ends with 1, Cancel (Escape, Close)
+// with 0.
+BOOL Confirmation(HWND hDlg, UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_COMMAND:
+      if (wParam == IDOK) {
+        EndDialog(hDlg, 1);
+        return TRUE;
+      }
+      if (wParam == IDCANCEL) {
+        EndDialog(hDlg, 0);
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+BOOL ABOUT(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_COMMAND:
+      // Command 2 is left alone: the box closes only through Ok.
+      if (wParam == IDOK) {
+        EndDialog(hDlg, 1);
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+BOOL SETINGLPT(ProgramState& ps, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      if (ps.Comp == 1) {
+        CheckRadioButton(hDlg, IDC_LPT1, IDC_LPT2, IDC_LPT1);
+        SetLPT(ps.core, 1);
+      } else if (ps.Comp == 2) {
+        CheckRadioButton(hDlg, IDC_LPT1, IDC_LPT2, IDC_LPT2);
+        SetLPT(ps.core, 2);
+      }
+      return TRUE;
+    case WM_COMMAND:
+      switch (wParam) {
+        case IDC_LPT1:
+          CheckRadioButton(hDlg, IDC_LPT1, IDC_LPT2, IDC_LPT1);
+          ps.Comp = 1;
+          SetLPT(ps.core, 1);
+          return FALSE;
+        case IDC_LPT2:
+          CheckRadioButton(hDlg, IDC_LPT1, IDC_LPT2, IDC_LPT2);
+          ps.Comp = 2;
+          SetLPT(ps.core, 2);
+          return FALSE;
+        case IDOK:
+          EndDialog(hDlg, 1);
+          return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+BOOL SETINGDELAY(ProgramState& ps, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetDlgItemInt(hDlg, IDC_DELAY, ps.core.milsec & 0xFFFF, FALSE);
+      return TRUE;
+    case WM_COMMAND:
+      if (wParam == IDOK) {
+        // Text that is not a number from 0 to 65535 reads as 0.
+        ps.core.milsec = GetDlgItemInt(hDlg, IDC_DELAY, nullptr, FALSE) & 0xFFFF;
+        EndDialog(hDlg, 1);
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+BOOL EXIT(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_COMMAND:
+      if (wParam == IDOK) {
+        EndDialog(hDlg, 1);
+        PostQuitMessage(0);
+        return TRUE;
+      }
+      if (wParam == IDCANCEL) {
+        EndDialog(hDlg, 1);
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+BOOL ERASEFLASH(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_COMMAND:
+      if (wParam == IDOK) {
+        EndDialog(hDlg, 1);
+        return TRUE;
+      }
+      if (wParam == IDCANCEL) EndDialog(hDlg, 0);
+      break;
+  }
+  return FALSE;
+}
+
+BOOL LOGBIT1(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  return Confirmation(hDlg, message, wParam);
+}
+BOOL LOGBIT2(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  return Confirmation(hDlg, message, wParam);
+}
+BOOL LOGBIT3(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  return Confirmation(hDlg, message, wParam);
+}

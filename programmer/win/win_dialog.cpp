@@ -1,0 +1,357 @@
+// Modal dialogs built from templates, their controls, and the dialog item
+// operations. Places and sizes come in dialog units and are converted with
+// the dialog font's average character width and height, as the platform did.
+#include "win_internal.h"
+
+#include <QDialog>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+class DialogWidget : public QDialog {
+ public:
+  DialogWidget(HWND hDlg, QWidget* owner) : QDialog(owner), hDlg_(hDlg) {}
+
+  // Escape arrives here: the platform turns it into command 2.
+  void reject() override { SendDialogCommand(hDlg_, IDCANCEL, 0); }
+
+ protected:
+  // So does the system menu's Close.
+  void closeEvent(QCloseEvent* event) override {
+    if (!hDlg_->ended) SendDialogCommand(hDlg_, IDCANCEL, 0);
+    if (hDlg_->ended)
+      event->accept();
+    else
+      event->ignore();
+  }
+
+ private:
+  HWND hDlg_;
+};
+
+// A radio button that is not automatic: a click only sends the command, and
+// the procedure sets the check marks.
+class ManualRadioButton : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  void nextCheckState() override {}
+};
+
+struct DialogUnits {
+  int baseX;
+  int baseY;
+  int X(int dlu) const { return (dlu * baseX + 2) / 4; }
+  int Y(int dlu) const { return (dlu * baseY + 4) / 8; }
+};
+
+DialogUnits UnitsOf(const QFont& font) {
+  const QFontMetrics fm(font);
+  const int sample = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return DialogUnits{(sample / 26 + 1) / 2, fm.height()};
+}
+
+bool HasTabStop(ControlKind kind) {
+  return kind != ControlKind::CText && kind != ControlKind::LText && kind != ControlKind::Icon;
+}
+
+QPoint ClientOrigin(HWND owner) {
+  if (!IsWindow(owner)) return QPoint(0, 0);
+  if (auto* frame = dynamic_cast<QMainWindow*>(owner->widget); frame && frame->centralWidget())
+    return frame->centralWidget()->mapToGlobal(QPoint(0, 0));
+  return owner->widget->mapToGlobal(QPoint(0, 0));
+}
+
+QWidget* MakeControl(HWND hDlg, HWND hCtl, const ControlTemplate& c, QWidget* parent, const DialogUnits& du) {
+  const QRect place(du.X(c.x), du.Y(c.y), du.X(c.cx), du.Y(c.cy));
+  const QString text = QString::fromUtf8(c.text ? c.text : "");
+  const int id = c.id;
+  QWidget* w = nullptr;
+  switch (c.kind) {
+    case ControlKind::CText:
+    case ControlKind::LText: {
+      auto* label = new QLabel(parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(true);
+      label->setAlignment((c.kind == ControlKind::CText ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+      label->setText(text);
+      w = label;
+      break;
+    }
+    case ControlKind::EditText: {
+      auto* edit = new QLineEdit(parent);
+      edit->setText(text);
+      w = edit;
+      break;
+    }
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton: {
+      auto* button = new QPushButton(text, parent);
+      button->setAutoDefault(true);
+      button->setDefault(c.kind == ControlKind::DefPushButton);
+      QObject::connect(button, &QPushButton::clicked, button, [hDlg, id] { SendDialogCommand(hDlg, id, 0); });
+      w = button;
+      break;
+    }
+    case ControlKind::RadioButton: {
+      auto* radio = new ManualRadioButton(text, parent);
+      radio->setAutoExclusive(false);
+      QObject::connect(radio, &QRadioButton::clicked, radio, [hDlg, id] { SendDialogCommand(hDlg, id, 0); });
+      w = radio;
+      break;
+    }
+    case ControlKind::ListBox: {
+      auto* list = new QListWidget(parent);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      QObject::connect(list, &QListWidget::currentRowChanged, list,
+                       [hDlg, id](int) { SendDialogCommand(hDlg, id, LBN_SELCHANGE); });
+      QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                       [hDlg, id](QListWidgetItem*) { SendDialogCommand(hDlg, id, LBN_DBLCLK); });
+      w = list;
+      break;
+    }
+    case ControlKind::Icon: {
+      auto* label = new QLabel(parent);
+      if (HICON icon = LoadIcon(hDlg->instance, c.text)) label->setPixmap(QPixmap(icon->xpm));
+      label->move(place.topLeft());
+      label->adjustSize();
+      w = label;
+      break;
+    }
+  }
+  if (c.kind != ControlKind::Icon) w->setGeometry(place);
+  w->setFocusPolicy(HasTabStop(c.kind) ? Qt::StrongFocus : Qt::NoFocus);
+  hCtl->widget = w;
+  return w;
+}
+
+// A static text's mnemonic moves the focus to the next control that takes
+// it; without one the "&" marks are just dropped.
+void WireMnemonics(HWND hDlg, std::span<const ControlTemplate> controls) {
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind != ControlKind::CText && controls[i].kind != ControlKind::LText) continue;
+    auto* label = static_cast<QLabel*>(hDlg->controls[i]->widget);
+    QWidget* buddy = nullptr;
+    for (std::size_t j = i + 1; j < controls.size() && !buddy; ++j)
+      if (HasTabStop(controls[j].kind)) buddy = hDlg->controls[j]->widget;
+    if (buddy)
+      label->setBuddy(buddy);
+    else
+      label->setText(QString::fromStdString(WithoutMnemonics(controls[i].text ? controls[i].text : "")));
+  }
+}
+
+void FocusFirstTabStop(HWND hDlg) {
+  for (HWND hCtl : hDlg->controls)
+    if (HasTabStop(hCtl->control)) {
+      hCtl->widget->setFocus();
+      return;
+    }
+}
+
+template <class W>
+W* ItemWidget(HWND hDlg, int id) {
+  HWND hCtl = GetDlgItem(hDlg, id);
+  return hCtl ? dynamic_cast<W*>(hCtl->widget) : nullptr;
+}
+
+QString ItemText(HWND hCtl) {
+  if (auto* edit = dynamic_cast<QLineEdit*>(hCtl->widget)) return edit->text();
+  if (auto* label = dynamic_cast<QLabel*>(hCtl->widget)) return label->text();
+  if (auto* button = dynamic_cast<QAbstractButton*>(hCtl->widget)) return button->text();
+  return {};
+}
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(HINSTANCE hInstance, const char* name) {
+  if (!hInstance || !hInstance->resources || !name) return nullptr;
+  for (const DialogTemplate& t : hInstance->resources->dialogs)
+    if (EqualNoCase(t.name, name)) return &t;
+  return nullptr;
+}
+
+FARPROC MakeProcInstance(DLGPROC proc, HINSTANCE hInstance) { return new ProcInstance{proc, hInstance}; }
+void FreeProcInstance(FARPROC proc) { delete proc; }
+
+void SendDialogCommand(HWND hDlg, int id, WORD notification) {
+  if (!IsWindow(hDlg) || hDlg->ended) return;
+  hDlg->dlgProc->proc(*hDlg->dlgProc->instance->data, hDlg, WM_COMMAND, static_cast<WPARAM>(id),
+                      MAKELONG(0, notification));
+}
+
+int DialogBox(HINSTANCE hInstance, const char* templateName, HWND owner, FARPROC proc) {
+  const DialogTemplate* t = FindDialogTemplate(hInstance, templateName);
+  if (!t || !proc) return -1;
+  HWND hDlg = NewWindow(WindowKind::Dialog);
+  hDlg->instance = hInstance;
+  hDlg->parent = owner;
+  hDlg->dlgProc = proc;
+
+  auto* dialog = new DialogWidget(hDlg, IsWindow(owner) ? owner->widget : nullptr);
+  hDlg->widget = dialog;
+  dialog->setWindowTitle(QString::fromUtf8(t->caption));
+  dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint);
+  dialog->setModal(true);
+  const DialogUnits du = UnitsOf(dialog->font());
+  dialog->setFixedSize(du.X(t->cx), du.Y(t->cy));
+  dialog->move(ClientOrigin(owner) + QPoint(du.X(t->x), du.Y(t->y)));
+
+  QWidget* previous = nullptr;
+  for (const ControlTemplate& c : t->controls) {
+    HWND hCtl = NewWindow(WindowKind::Control);
+    hCtl->parent = hDlg;
+    hCtl->instance = hInstance;
+    hCtl->id = c.id;
+    hCtl->control = c.kind;
+    hDlg->controls.push_back(hCtl);
+    QWidget* w = MakeControl(hDlg, hCtl, c, dialog, du);
+    if (HasTabStop(c.kind)) {
+      if (previous) QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
+  }
+  WireMnemonics(hDlg, t->controls);
+
+  if (proc->proc(*proc->instance->data, hDlg, WM_INITDIALOG, 0, 0)) FocusFirstTabStop(hDlg);
+
+  ThreadQueue& q = CurrentQueue();
+  if (!hDlg->ended) {
+    dialog->show();
+    dialog->activateWindow();
+  }
+  if (q.seam) {
+    // Let the window system activate the dialog, as a user would find it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    q.seam->dialogsRun.push_back(t->name);
+    if (!hDlg->ended) {
+      if (q.seam->dialogAnswers.empty()) {
+        q.seam->faults.push_back(std::string("unanswered ") + t->name);
+      } else {
+        auto answer = std::move(q.seam->dialogAnswers.front());
+        q.seam->dialogAnswers.pop_front();
+        answer(hDlg);
+        if (!hDlg->ended) q.seam->faults.push_back(std::string("left open ") + t->name);
+      }
+      if (!hDlg->ended) EndDialog(hDlg, -1);
+    }
+  } else if (!hDlg->ended) {
+    QEventLoop loop;
+    hDlg->loop = &loop;
+    loop.exec();
+    hDlg->loop = nullptr;
+  }
+
+  const int result = hDlg->result;
+  for (HWND hCtl : hDlg->controls) FreeWindow(hCtl);
+  FreeWindow(hDlg);
+  delete dialog;
+  return result;
+}
+
+void EndDialog(HWND hDlg, int result) {
+  if (!IsWindow(hDlg) || hDlg->kind != WindowKind::Dialog || hDlg->ended) return;
+  hDlg->ended = true;
+  hDlg->result = result;
+  hDlg->widget->hide();
+  if (hDlg->loop) hDlg->loop->quit();
+}
+
+HWND GetDlgItem(HWND hDlg, int id) {
+  if (!IsWindow(hDlg) || hDlg->kind != WindowKind::Dialog) return nullptr;
+  for (HWND hCtl : hDlg->controls)
+    if (hCtl->id == id) return hCtl;
+  return nullptr;
+}
+
+HWND SetFocus(HWND hWnd) {
+  if (!IsWindow(hWnd)) return nullptr;
+  hWnd->widget->setFocus(Qt::OtherFocusReason);
+  return nullptr;
+}
+
+void CheckRadioButton(HWND hDlg, int firstId, int lastId, int checkId) {
+  for (int id = firstId; id <= lastId; ++id)
+    if (auto* radio = ItemWidget<QRadioButton>(hDlg, id)) radio->setChecked(id == checkId);
+}
+
+void SetDlgItemInt(HWND hDlg, int id, UINT value, BOOL isSigned) {
+  const QString text = isSigned ? QString::number(static_cast<int>(value)) : QString::number(value);
+  SetDlgItemText(hDlg, id, text.toUtf8().constData());
+}
+
+UINT GetDlgItemInt(HWND hDlg, int id, BOOL* translated, BOOL isSigned) {
+  if (translated) *translated = FALSE;
+  HWND hCtl = GetDlgItem(hDlg, id);
+  if (!hCtl) return 0;
+  const QString text = ItemText(hCtl).trimmed();
+  // The platform's 16-bit rule: decimal digits only, at most 65535 unsigned,
+  // -32768 to 32767 signed; anything else is not translated and reads as 0.
+  bool ok = false;
+  long value = 0;
+  const bool digits = !text.isEmpty() && std::all_of(text.begin() + ((isSigned && text.startsWith('-')) ? 1 : 0),
+                                                     text.end(), [](QChar ch) { return ch >= '0' && ch <= '9'; });
+  if (digits) value = text.toLong(&ok);
+  if (!ok) return 0;
+  if (isSigned ? (value < -32768 || value > 32767) : (value < 0 || value > 65535)) return 0;
+  if (translated) *translated = TRUE;
+  return static_cast<UINT>(value);
+}
+
+void SetDlgItemText(HWND hDlg, int id, const char* text) {
+  HWND hCtl = GetDlgItem(hDlg, id);
+  if (!hCtl) return;
+  const QString value = QString::fromUtf8(text);
+  if (auto* edit = dynamic_cast<QLineEdit*>(hCtl->widget))
+    edit->setText(value);
+  else if (auto* label = dynamic_cast<QLabel*>(hCtl->widget))
+    label->setText(value);
+  else if (auto* button = dynamic_cast<QAbstractButton*>(hCtl->widget))
+    button->setText(value);
+}
+
+int GetDlgItemText(HWND hDlg, int id, char* buffer, int maxCount) {
+  if (maxCount <= 0) return 0;
+  buffer[0] = '\0';
+  HWND hCtl = GetDlgItem(hDlg, id);
+  if (!hCtl) return 0;
+  const QByteArray bytes = ItemText(hCtl).toUtf8();
+  int n = std::min<int>(static_cast<int>(bytes.size()), maxCount - 1);
+  // Never cut a character in two.
+  while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(n));
+  buffer[n] = '\0';
+  return n;
+}
+
+int GetWindowTextLength(HWND hWnd) {
+  if (!IsWindow(hWnd)) return 0;
+  return static_cast<int>(ItemText(hWnd).toUtf8().size());
+}
+
+LRESULT SendDlgItemMessage(HWND hDlg, int id, UINT message, WPARAM, LPARAM lParam) {
+  auto* edit = ItemWidget<QLineEdit>(hDlg, id);
+  if (!edit || message != EM_SETSEL) return 0;
+  const int length = static_cast<int>(edit->text().size());
+  const int start = std::min<int>(LOWORD(lParam), length);
+  const int end = std::min<int>(HIWORD(lParam), length);
+  edit->setSelection(start, std::max(0, end - start));
+  return TRUE;
+}

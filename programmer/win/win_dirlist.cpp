@@ -1,0 +1,110 @@
+// Directory list boxes on Linux paths: the pattern's directory becomes the
+// current one, the list shows the matching files, then "[..]" and the
+// subdirectories in brackets. There are no drives to list.
+#include "win_internal.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fnmatch.h>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// As on the platform, "NAME.*" also matches a name that has no extension at
+// all, so "*.*" lists every file.
+bool MatchesPattern(const std::string& pattern, const std::string& name) {
+  if (fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0) return true;
+  if (pattern.size() >= 2 && pattern.ends_with(".*") && name.find('.') == std::string::npos)
+    return fnmatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str(), FNM_PERIOD) == 0;
+  return false;
+}
+
+void CopyCut(char* out, int outSize, const std::string& text) {
+  if (outSize <= 0) return;
+  std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(outSize - 1));
+  while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+}  // namespace
+
+int DlgDirList(HWND hDlg, char* pathSpec, int listBoxId, int staticPathId, UINT fileType) {
+  namespace fs = std::filesystem;
+  std::string spec = pathSpec ? pathSpec : "";
+  std::string dir;
+  std::string pattern = spec;
+  if (const auto slash = spec.rfind('/'); slash != std::string::npos) {
+    dir = spec.substr(0, slash + 1);
+    pattern = spec.substr(slash + 1);
+  }
+  // A directory named without a wildcard is entered and listed whole.
+  if (!pattern.empty() && !HasWildcard(pattern)) {
+    std::error_code ec;
+    if (fs::is_directory(dir + pattern, ec)) {
+      dir += pattern + "/";
+      pattern.clear();
+    }
+  }
+  if (pattern.empty()) pattern = "*";
+  if (!dir.empty() && chdir(dir.c_str()) != 0) return FALSE;
+  // The platform leaves only the pattern in the caller's text.
+  if (pathSpec && pattern.size() <= spec.size()) std::memcpy(pathSpec, pattern.c_str(), pattern.size() + 1);
+
+  std::vector<std::string> files;
+  std::vector<std::string> dirs;
+  std::error_code ec;
+  for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;  // hidden, as the platform hides them
+    std::error_code typeError;
+    if (it->is_directory(typeError)) {
+      dirs.push_back(name);
+    } else if (it->is_regular_file(typeError) && MatchesPattern(pattern, name)) {
+      files.push_back(name);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  std::sort(dirs.begin(), dirs.end());
+
+  if (HWND hList = GetDlgItem(hDlg, listBoxId)) {
+    if (auto* list = dynamic_cast<QListWidget*>(hList->widget)) {
+      const QSignalBlocker quiet(list);  // refilling is not a user's selection
+      list->clear();
+      for (const std::string& f : files) list->addItem(QString::fromStdString(f));
+      if (fileType & DDL_DIRECTORY) {
+        if (fs::current_path(ec) != fs::path("/")) list->addItem(QStringLiteral("[..]"));
+        for (const std::string& d : dirs) list->addItem(QString::fromStdString("[" + d + "]"));
+      }
+      list->setCurrentRow(-1);
+    }
+  }
+  if (staticPathId != 0) {
+    const std::string cwd = fs::current_path(ec).string();
+    SetDlgItemText(hDlg, staticPathId, cwd.c_str());
+  }
+  return TRUE;
+}
+
+BOOL DlgDirSelect(HWND hDlg, char* out, int outSize, int listBoxId) {
+  CopyCut(out, outSize, "");
+  HWND hList = GetDlgItem(hDlg, listBoxId);
+  auto* list = hList ? dynamic_cast<QListWidget*>(hList->widget) : nullptr;
+  if (!list || !list->currentItem()) return FALSE;
+  const std::string entry = list->currentItem()->text().toStdString();
+  if (entry.size() >= 2 && entry.front() == '[' && entry.back() == ']') {
+    CopyCut(out, outSize, entry.substr(1, entry.size() - 2) + "/");
+    return TRUE;
+  }
+  CopyCut(out, outSize, entry);
+  return FALSE;
+}
