@@ -62,10 +62,11 @@ BOOL OpenChosenFile(ProgramState& ps, HWND hDlg) {
   fstat(hFile, &ps.FileStatus);
   if (ps.FileStatus.st_size > kLargestFile) {
     _lclose(hFile);
-    // Two names of up to 127 characters may not fit `str`; the message is
+    // Two names of up to 127 characters may not fit `str`: the message is
     // then cut short, never overrun.
-    std::snprintf(ps.str, sizeof ps.str, "Not enough memory to load %s.\n%s exceeds%id byte.", fd.OpenName,
-                  fd.OpenName, static_cast<int>(kLargestFile));
+    const int length = std::snprintf(ps.str, sizeof ps.str, "Not enough memory to load %s.\n%s exceeds%id byte.",
+                                     fd.OpenName, fd.OpenName, static_cast<int>(kLargestFile));
+    (void)length;
     MessageBox(hDlg, ps.str, nullptr, MB_OK | MB_ICONHAND);
     return TRUE;
   }

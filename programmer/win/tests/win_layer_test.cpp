@@ -164,7 +164,7 @@ TEST_F(WinLayerTest, MnemonicsAndDoubleAmpersands) {
                            WidgetOf(h)->focusWidget() == Item<QLineEdit>(h, 11);
     QTest::keyClick(WidgetOf(h), Qt::Key_C, Qt::AltModifier);  // "&Cancel"
     // A mnemonic "animates" the click: the command comes a moment later.
-    QTest::qWaitFor([h] { return h->ended; }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([h] { return h->ended; }, 1000));
   });
   EXPECT_TRUE(rendersOneAmpersand);
   EXPECT_TRUE(nameMovesFocusToEdit);

@@ -1,0 +1,240 @@
+// The menu commands against the simulated chip: what reaches the chip (the
+// trace), what it holds afterwards (the image and its lock file), and the
+// messages, for each command's success and failure.
+#include "gp_fixture.h"
+
+#include <unistd.h>
+
+namespace {
+
+const std::vector<std::string> kEnable = {"AC 53 FF"};
+
+class CommandTest : public GpTest {
+ protected:
+  // Answers the file dialog with a name, then runs the Program command.
+  void Program(const std::string& name, std::function<void()> afterOk = {}) {
+    Answer([name, afterOk](HWND h) {
+      Type(h, IDC_FILENAME, QString::fromStdString(name));
+      Click(h, IDOK);
+      if (afterOk) afterOk();
+    });
+    Menu("&Program", "Flash Memory");
+  }
+  void Confirm(const char* popup, const char* entry) {
+    Answer([](HWND h) { Click(h, IDOK); });
+    Menu(popup, entry);
+  }
+  void ExpectIdle() {
+    EXPECT_EQ(CaptureWindow(), nullptr);
+    EXPECT_TRUE(CurrentCursor() == nullptr || *CurrentCursor() == HCURSOR_::Arrow);
+    EXPECT_EQ(ps.hEditBuffer, nullptr);
+  }
+  // `byMainWindow`: owned by the main window, as the core's and the
+  // commands' messages are; the file dialog's own are owned by the dialog.
+  void ExpectOneMessage(const char* text, const char* caption, UINT icon, bool byMainWindow = true) {
+    ASSERT_EQ(seam.messages.size(), 1u);
+    EXPECT_EQ(seam.messages[0].text, text);
+    EXPECT_EQ(seam.messages[0].caption, caption);
+    EXPECT_EQ(seam.messages[0].icon, icon);
+    EXPECT_EQ(WidgetOf(seam.messages[0].owner) == frame && frame, byMainWindow);
+  }
+  // An image with known contents, so that "untouched" can be checked.
+  void Prefill(std::uint8_t value) {
+    Write("chip.bin", std::string(kFlashSize, static_cast<char>(value)));
+    Write("chip.bin.lock", "none\n");
+  }
+};
+
+TEST_F(CommandTest, ProgramWritesTheRecordsWithoutErasing) {
+  Prefill(0x0F);  // flash only clears bits: no erase means the bytes are ANDed
+  Write("prog.hex", HexRecord(0x0000, {0x55}) + HexRecord(0x1234, {0xAB, 0xCD}) + kEndRecord);
+  Start();
+  Program("prog");
+  ExpectOneMessage("Loading Complete  &  Runing  Program", "Loading Complete", MB_ICONASTERISK);
+  ExpectIdle();
+  Finish();
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"AC 53 FF", "02 00 55", "92 34 AB", "92 35 CD"}));
+  const std::vector<std::string> trace = Trace();
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.front(), "HOLD");
+  EXPECT_EQ(trace.back(), "RELEASE");
+  const auto image = Image();
+  ASSERT_EQ(image.size(), kFlashSize);
+  EXPECT_EQ(image[0], 0x05);
+  EXPECT_EQ(image[0x1234 % kFlashSize], 0x0B);
+  EXPECT_EQ(image[0x1235 % kFlashSize], 0x0D);
+  EXPECT_EQ(image[1], 0x0F);
+}
+
+TEST_F(CommandTest, ProgramReadsAWholeFileOf32767Bytes) {
+  // Records followed by extra line ends (up to 8 characters may stand
+  // between records) so that the file is exactly 32767 bytes long;
+  // addresses stay within either chip's flash.
+  const std::string end = ":00000001FF";
+  std::vector<std::string> records;
+  std::size_t total = end.size();
+  std::uint16_t address = 0;
+  while (total + 200 < 32767) {
+    records.push_back(HexRecord(address, std::vector<std::uint8_t>(16, static_cast<std::uint8_t>(address >> 4))));
+    total += records.back().size();
+    address = static_cast<std::uint16_t>((address + 16) % 0x1000);
+  }
+  records.push_back(HexRecord(0x0FF0, {0x77}));
+  total += records.back().size();
+  std::size_t gap = 32767 - total;
+  std::string text;
+  for (const std::string& record : records) {
+    text += record;
+    const std::size_t pad = std::min<std::size_t>(gap, 7);
+    text.append(pad, '\n');
+    gap -= pad;
+  }
+  text += end;
+  ASSERT_EQ(text.size(), 32767u);
+  Write("big.hex", text);
+  Start();
+  Program("big.hex");
+  ExpectOneMessage("Loading Complete  &  Runing  Program", "Loading Complete", MB_ICONASTERISK);
+  Finish();
+  EXPECT_EQ(Image()[0x0FF0], 0x77);
+}
+
+TEST_F(CommandTest, BadFilesAreRefusedBeforeTheChipIsTouched) {
+  struct Case {
+    std::string text;
+    const char* message;
+    const char* caption;
+    UINT icon;
+  };
+  std::string badSum = HexRecord(0x0010, {0x11});
+  badSum[badSum.size() - 2] = badSum[badSum.size() - 2] == '0' ? '1' : '0';
+  const Case cases[] = {
+      {HexRecord(0, {0x55}) + badSum + kEndRecord, "Format error", "Error", MB_ICONEXCLAMATION},
+      {std::string(10, ' ') + HexRecord(0, {0x55}) + kEndRecord, "File not Intel Hex format", "Format error",
+       MB_ICONHAND},
+      {HexRecord(0, {0x55}), "File not Intel Hex format", "Format error", MB_ICONHAND},
+  };
+  Prefill(0x3C);
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    seam.messages.clear();
+    Write("bad.hex", c.text);
+    Program("bad.hex");
+    ExpectOneMessage(c.message, c.caption, c.icon);
+    ExpectIdle();
+  }
+  Finish();
+  EXPECT_TRUE(Trace().empty());
+  EXPECT_EQ(Image(), std::vector<std::uint8_t>(kFlashSize, 0x3C));
+}
+
+TEST_F(CommandTest, ReadErrorStopsTheCommand) {
+  // The file shrinks after the dialog has taken its size: the read comes
+  // short, and nothing of it is programmed.
+  Write("prog.hex", HexRecord(0, {0x55}) + kEndRecord);
+  Prefill(0xFF);
+  Start();
+  const std::string path = File("prog.hex").string();
+  Program("prog.hex", [path] { ASSERT_EQ(truncate(path.c_str(), 5), 0); });
+  ExpectOneMessage("Error reading prog.hex.", "Error", MB_ICONEXCLAMATION);
+  ExpectIdle();
+  Finish();
+  EXPECT_TRUE(Trace().empty());
+  EXPECT_EQ(Image(), std::vector<std::uint8_t>(kFlashSize, 0xFF));
+}
+
+TEST_F(CommandTest, CancelledFileDialogDoesNothing) {
+  Start();
+  Answer([](HWND h) { Click(h, IDCANCEL); });
+  Menu("&Program", "Flash Memory");
+  Answer([](HWND h) {
+    Type(h, IDC_FILENAME, "missing");
+    Click(h, IDOK);
+  });
+  Menu("&Program", "Flash Memory");
+  ExpectOneMessage("Error 2 openingmissing.hex", "Error", MB_ICONHAND, false);
+  Finish();
+  EXPECT_TRUE(Trace().empty());
+}
+
+TEST_F(CommandTest, ProgramWithoutChipShowsOnlyTheCoresMessage) {
+  setenv("SPI_SIM_FAULT", "absent", 1);
+  Write("prog.hex", HexRecord(0, {0x55}) + kEndRecord);
+  Start();
+  Program("prog");
+  ExpectOneMessage("Program error", "Error", MB_ICONEXCLAMATION);
+  ExpectIdle();
+  Finish();
+  EXPECT_EQ(Trace().back(), "RELEASE");
+}
+
+TEST_F(CommandTest, EraseEmptiesTheFlash) {
+  Prefill(0x00);
+  Write("chip.bin.lock", "LB1\n");
+  Start();
+  Confirm("&Erase", "Flash Memory");
+  ExpectOneMessage("Erase flash memory ok.", "Erase", MB_ICONASTERISK);
+  ExpectIdle();
+  Finish();
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"AC 53 FF", "AC 04 00"}));
+  EXPECT_EQ(Image(), std::vector<std::uint8_t>(kFlashSize, 0xFF));
+  EXPECT_EQ(Locks(), "none");
+}
+
+TEST_F(CommandTest, LockCommandsWriteTheirLevel) {
+  struct Case {
+    const char* entry;
+    const char* sent;
+    const char* locks;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Log bit1", "AC 67 00", "LB1", "Security Lock Bit1 Complete"},
+      {"Log bit1 && bit2", "AC 27 00", "LB1 LB2", "Security Lock Bit1 & Bit2 Complete"},
+      {"Log bit1 && bit2 && bit3", "AC 07 00", "LB1 LB2 LB3", "Security Lock Bit1,Bit2 & Bit3 Complete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Prefill(0xFF);
+    fs::remove(File("trace.txt"));
+    finished = false;
+    seam.messages.clear();
+    ps.core = CoreSettings{};
+    UnregisterClass(kClassName, &instance);
+    Start();
+    Confirm("&Security", c.entry);
+    ExpectOneMessage(c.message, "Security bit1", MB_ICONASTERISK);
+    ExpectIdle();
+    Finish();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"AC 53 FF", c.sent}));
+    EXPECT_EQ(Locks(), c.locks);
+  }
+}
+
+TEST_F(CommandTest, FailedChipOperationsShowNoSuccessMessage) {
+  setenv("SPI_SIM_FAULT", "absent", 1);
+  Start();
+  const std::pair<const char*, const char*> commands[] = {{"&Erase", "Flash Memory"},
+                                                          {"&Security", "Log bit1"},
+                                                          {"&Security", "Log bit1 && bit2"},
+                                                          {"&Security", "Log bit1 && bit2 && bit3"}};
+  for (const auto& [popup, entry] : commands) {
+    SCOPED_TRACE(entry);
+    seam.messages.clear();
+    Confirm(popup, entry);
+    ExpectOneMessage("Program error", "Error", MB_ICONEXCLAMATION);
+    ExpectIdle();
+  }
+}
+
+TEST_F(CommandTest, SecondEchoMismatchFailsTheErase) {
+  // One bad echo is tolerated; the second ends the operation.
+  setenv("SPI_SIM_FAULT", "echo:1", 1);
+  Start();
+  Confirm("&Erase", "Flash Memory");
+  ExpectOneMessage("Erase flash memory ok.", "Erase", MB_ICONASTERISK);
+  Finish();
+}
+
+}  // namespace
