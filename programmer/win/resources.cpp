@@ -34,11 +34,12 @@ constexpr MenuTemplate kMenus[] = {{"SPIMENU", kSpiMenu}};
 constexpr ControlTemplate kAboutBox[] = {
     {CText, IDC_STATIC, kChipTexts.aboutVersion, 0, 10, 200, 8},
     {CText, IDC_STATIC, kChipTexts.aboutProgram, 0, 30, 200, 8},
-    {CText, IDC_STATIC, "KORAX 8051 kit project", 0, 40, 200, 8},
-    {CText, IDC_STATIC, "Tel: none, we answer by mail", 0, 50, 200, 8},
+    // This project's own contact lines: name, telephone, fax, two addresses.
+    {CText, IDC_STATIC, "KORAX 8051 kit developers", 0, 40, 200, 8},
+    {CText, IDC_STATIC, "Tel: none", 0, 50, 200, 8},
     {CText, IDC_STATIC, "Fax: none", 0, 60, 200, 8},
-    {CText, IDC_STATIC, "Sources: see the kit's README", 0, 70, 200, 8},
-    {CText, IDC_STATIC, "Docs: docs/ in the kit", 0, 80, 200, 8},
+    {CText, IDC_STATIC, "Home: README.md of the kit", 0, 70, 200, 8},
+    {CText, IDC_STATIC, "Help: docs/ of the kit", 0, 80, 200, 8},
     {DefPushButton, IDOK, "Ok", 80, 100, 32, 13},
     {Icon, IDC_STATIC, "LOGO", 12, 20, 0, 0},
 };

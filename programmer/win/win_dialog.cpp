@@ -86,9 +86,23 @@ QWidget* MakeControl(HWND hDlg, HWND hCtl, const ControlTemplate& c, QWidget* pa
     case ControlKind::LText: {
       auto* label = new QLabel(parent);
       label->setTextFormat(Qt::PlainText);
-      label->setWordWrap(true);
       label->setAlignment((c.kind == ControlKind::CText ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
       label->setText(text);
+      // A text one line high is not wrapped: our font is a few pixels wider
+      // than the platform's in places, and wrapping would lose whole words.
+      // It may spill a little beyond its box instead, within the dialog.
+      const bool oneLine = place.height() < 2 * label->fontMetrics().height();
+      label->setWordWrap(!oneLine);
+      if (oneLine && label->sizeHint().width() > place.width()) {
+        const int extra = label->sizeHint().width() - place.width();
+        QRect wider = place.adjusted(c.kind == ControlKind::CText ? -(extra + 1) / 2 : 0, 0,
+                                     c.kind == ControlKind::CText ? (extra + 1) / 2 : extra, 0);
+        w = label;
+        label->setGeometry(wider.intersected(QRect(QPoint(0, 0), parent->size())));
+        label->setFocusPolicy(Qt::NoFocus);
+        hCtl->widget = w;
+        return w;
+      }
       w = label;
       break;
     }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -87,12 +87,14 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  const QString iconPath = argc > 2 ? QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath() : QString();
   QDir().mkpath(out);
 
   // A scratch directory with a few files for the file dialog, and the
   // simulated chip, so that no port is needed.
   namespace fs = std::filesystem;
-  const fs::path scratch = fs::temp_directory_path() / ("gp_screenshots_" + std::to_string(getpid()));
+  const fs::path scratch = fs::temp_directory_path() / "flix-demo";
+  fs::remove_all(scratch);
   fs::create_directories(scratch / "old");
   fs::create_directories(scratch / "lib");
   for (const char* name : {"blink.hex", "serial.hex", "timer2.hex", "notes.txt"})
@@ -140,8 +142,7 @@ int main(int argc, char** argv) {
     FreeProcInstance(proc);
   }
 
-  if (argc > 2) {
-    const QString iconPath = QString::fromLocal8Bit(argv[2]);
+  if (!iconPath.isEmpty()) {
     if (!QPixmap(kModuleResources.icons[0].xpm).save(iconPath)) return 1;
     std::printf("%s\n", qPrintable(iconPath));
   }
