@@ -57,6 +57,9 @@ std::string LockFileName(const std::string& image) { return image + ".lock"; }
 
 bool SimOptionsFromEnvironment(SimOptions& options, std::string& error) {
   if (const char* trace = std::getenv("SPI_SIM_TRACE")) options.trace = trace;
+  if (const char* realTime = std::getenv("SPI_SIM_REALTIME"); realTime && *realTime) {
+    options.realTime = std::string_view(realTime) != "0";
+  }
   if (const char* lpt = std::getenv("SPI_SIM_LPT"); lpt && *lpt) {
     std::string_view value(lpt);
     if (value != "1" && value != "2") {
@@ -120,7 +123,14 @@ bool SimPort::Open(std::string& error) {
       std::string text((std::istreambuf_iterator<char>(lock)), std::istreambuf_iterator<char>());
       chip.lockBits = ParseLockText(text);
     } else {
-      imageMissing_ = true;  // starts erased; written when saved
+      // A missing image is a new, erased chip; creating it now reports an
+      // unusable path before anything is done.
+      imageMissing_ = true;
+      Save();
+      if (!std::ifstream(image)) {
+        error = "sim:" + image + ": cannot create the image: " + std::strerror(errno);
+        return false;
+      }
     }
   }
   if (!options_.trace.empty()) {

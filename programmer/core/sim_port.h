@@ -21,10 +21,10 @@ struct SimOptions {
   bool absent = false;            // SPI_SIM_FAULT=absent
   std::vector<unsigned> echoFaults;  // SPI_SIM_FAULT=echo:K[,K...]
   uint8_t lpt = 1;                // SPI_SIM_LPT: the port the cable is on
-  bool realTime = false;          // also sleep for real (measurements)
+  bool realTime = false;          // SPI_SIM_REALTIME=1: also sleep for real
 };
 
-// Reads SPI_SIM_TRACE, SPI_SIM_FAULT and SPI_SIM_LPT; on a malformed value
+// Reads SPI_SIM_TRACE, SPI_SIM_FAULT, SPI_SIM_LPT and SPI_SIM_REALTIME; on a malformed value
 // returns false with `error` set.
 bool SimOptionsFromEnvironment(SimOptions& options, std::string& error);
 
