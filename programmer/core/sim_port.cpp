@@ -200,6 +200,7 @@ void SimPort::DriveChip() {
 void SimPort::Wait(std::chrono::nanoseconds duration) {
   if (duration.count() <= 0) return;
   requestedWaitNs += static_cast<uint64_t>(duration.count());
+  ++waitCount;
   nowNs += static_cast<uint64_t>(duration.count());
   if (options_.realTime) SleepFor(duration);
 }

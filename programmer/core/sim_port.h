@@ -49,6 +49,7 @@ class SimPort : public PortBackend {
   SimChip chip;
   uint64_t nowNs = 0;               // the virtual clock
   uint64_t requestedWaitNs = 0;     // sum of all waits asked for
+  uint64_t waitCount = 0;           // and how many there were
 
  private:
   struct Registers {
