@@ -25,6 +25,11 @@ class LoggingPort : public PortBackend {
   explicit LoggingPort(std::unique_ptr<SimPort> inner) : sim(std::move(inner)) {}
   uint8_t ReadRegister(uint16_t address) override {
     uint8_t value = sim->ReadRegister(address);
+    // Only the instruction shift reads the status register, eight times a
+    // byte: flipping MISO there spoils one received byte of every instruction.
+    if (address == 0x379 && corruptByte >= 0 && static_cast<int>((statusReads++ / 8) % 3) == corruptByte) {
+      value ^= 0x40;
+    }
     log.push_back({'R', address, value, 0});
     return value;
   }
@@ -41,6 +46,8 @@ class LoggingPort : public PortBackend {
 
   std::unique_ptr<SimPort> sim;
   std::vector<PortEvent> log;
+  int corruptByte = -1;  // received byte (0 to 2) to spoil, -1 for none
+  unsigned statusReads = 0;
 };
 
 struct MessageBoxShown {

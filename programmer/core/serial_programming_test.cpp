@@ -194,6 +194,30 @@ TEST(WriteProgramMemory, CodeBytesAndAddresses) {
   }
 }
 
+// The command-line build compares sent byte 1 with received byte 2, the
+// windowed build sent byte 0 with received byte 1; a spoiled byte that the
+// build does not look at goes unnoticed.
+TEST(EchoCheck, EachBuildComparesItsOwnEchoByte) {
+  for (int spoiled : {1, 2}) {
+    SCOPED_TRACE(spoiled);
+    CoreBench bench;
+    bench.port->corruptByte = spoiled;
+    bool noticed = kCommandLineBuild ? spoiled == 2 : spoiled == 1;
+#if defined(FLIX_FRONTEND_CLI)
+    bool failed = false;
+    try {
+      LockBit4(bench.s);
+    } catch (const RunEnded&) {
+      failed = true;
+    }
+    EXPECT_EQ(failed, noticed);
+#else
+    EXPECT_EQ(LockBit1(bench.s, nullptr), noticed ? 1 : 0);
+    EXPECT_EQ(bench.boxes.size(), noticed ? 1u : 0u);
+#endif
+  }
+}
+
 #if defined(FLIX_FRONTEND_CLI)
 
 TEST(Waits, CommandLineWaitsAreMultiplesOfTimedelay) {

@@ -206,6 +206,7 @@ void SimPort::Wait(std::chrono::nanoseconds duration) {
 }
 
 void SimPort::Save() {
+  if (trace_) std::fflush(trace_);
   if (options_.image.empty()) return;
   if (!chip.flashChanged && !imageMissing_) return;
   std::ofstream out(options_.image, std::ios::binary | std::ios::trunc);
@@ -215,5 +216,4 @@ void SimPort::Save() {
   lock << LockText(chip.lockBits) << '\n';
   chip.flashChanged = false;
   imageMissing_ = false;
-  if (trace_) std::fflush(trace_);
 }
