@@ -27,7 +27,8 @@ class LoggingPort : public PortBackend {
     uint8_t value = sim->ReadRegister(address);
     // Only the instruction shift reads the status register, eight times a
     // byte: flipping MISO there spoils one received byte of every instruction.
-    if (address == 0x379 && corruptByte >= 0 && static_cast<int>((statusReads++ / 8) % 3) == corruptByte) {
+    if (address == 0x379 && corruptByte >= 0 &&
+        static_cast<int>((statusReads++ / 8) % 3) == corruptByte) {
       value ^= 0x40;
     }
     log.push_back({'R', address, value, 0});
