@@ -28,7 +28,7 @@ struct CoreSettings {
   std::unique_ptr<PortBackend> port;
   uint8_t portLpt = 0;
   // SPI_PORT's syntax; when empty SetLPT takes SPI_PORT from the environment.
-  std::string portSpec;
+  std::string portSetting;
   // Why the last opening failed (windowed build: shown again by each operation).
   std::string portError;
 

@@ -7,30 +7,30 @@
 #include "interrupt.h"
 #include "sim_port.h"
 
-std::string PortSpecFromEnvironment() {
-  const char* spec = std::getenv("SPI_PORT");
-  return spec ? spec : "";
+std::string PortSettingFromEnvironment() {
+  const char* setting = std::getenv("SPI_PORT");
+  return setting ? setting : "";
 }
 
-PortOpening OpenPort(std::string_view spec, uint8_t lpt, TargetChip chip) {
-  if (spec.empty() || spec == "ppdev") {
+PortOpening OpenPort(std::string_view setting, uint8_t lpt, TargetChip chip) {
+  if (setting.empty() || setting == "ppdev") {
     return OpenPpdevPort(lpt == 2 ? "/dev/parport1" : "/dev/parport0", lpt);
   }
-  if (spec.starts_with("ppdev:") && spec.size() > 6) {
-    return OpenPpdevPort(std::string(spec.substr(6)), lpt);
+  if (setting.starts_with("ppdev:") && setting.size() > 6) {
+    return OpenPpdevPort(std::string(setting.substr(6)), lpt);
   }
-  if (spec == "direct") return OpenDirectPort(lpt);
-  if (spec.starts_with("sim:") && spec.size() > 4) {
+  if (setting == "direct") return OpenDirectPort(lpt);
+  if (setting.starts_with("sim:") && setting.size() > 4) {
     PortOpening result;
     SimOptions options;
-    options.image = std::string(spec.substr(4));
+    options.image = std::string(setting.substr(4));
     if (!SimOptionsFromEnvironment(options, result.error)) return result;
     auto port = std::make_unique<SimPort>(chip, std::move(options));
     if (!port->Open(result.error)) return result;
     result.port = std::move(port);
     return result;
   }
-  return {nullptr, "SPI_PORT=" + std::string(spec) +
+  return {nullptr, "SPI_PORT=" + std::string(setting) +
                        ": unknown port; use ppdev, ppdev:DEVICE, direct or sim:IMAGE"};
 }
 

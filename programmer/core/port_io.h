@@ -38,13 +38,13 @@ struct PortOpening {
   std::string error;  // one line naming the device and the reason
 };
 
-// Opens the backend named by `spec` (the SPI_PORT syntax: "ppdev",
+// Opens the backend named by `setting` (the SPI_PORT syntax: "ppdev",
 // "ppdev:DEVICE", "direct", "sim:IMAGE"; empty means "ppdev") for port `lpt`.
 // The simulator reads its remaining settings from SPI_SIM_* variables.
-PortOpening OpenPort(std::string_view spec, uint8_t lpt, TargetChip chip);
+PortOpening OpenPort(std::string_view setting, uint8_t lpt, TargetChip chip);
 
 // SPI_PORT from the environment, or "" when unset.
-std::string PortSpecFromEnvironment();
+std::string PortSettingFromEnvironment();
 
 // Real sleeping to an absolute deadline, so that a signal does not stretch
 // or shorten the wait; returns early only when an interrupt was requested.

@@ -93,8 +93,8 @@ void SetLPT(CoreSettings& s, uint8_t LPT) {
   }
   if (!s.port || !s.port->Serves(LPT)) {
     ClosePort(s);
-    std::string spec = s.portSpec.empty() ? PortSpecFromEnvironment() : s.portSpec;
-    PortOpening opening = OpenPort(spec, LPT, kTargetChip);
+    std::string setting = s.portSetting.empty() ? PortSettingFromEnvironment() : s.portSetting;
+    PortOpening opening = OpenPort(setting, LPT, kTargetChip);
     s.port = std::move(opening.port);
     s.portError = std::move(opening.error);
     if (!s.port) {

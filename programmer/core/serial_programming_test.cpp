@@ -333,7 +333,7 @@ TEST(PortOpening, WindowedOperationsFailCleanlyWithoutAPort) {
   s.messageBox = [&](OwnerWindow owner, const char* text, const char* caption, MessageIcon icon) {
     boxes.push_back({owner, text, caption ? caption : "<default>", icon});
   };
-  s.portSpec = "ppdev:/nonexistent/parport9";
+  s.portSetting = "ppdev:/nonexistent/parport9";
   SetLPT(s, 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("/nonexistent/parport9"), std::string::npos);
