@@ -61,6 +61,13 @@ constexpr int kTokenTextSize = 40;
 constexpr int kTitleSize = 48;
 constexpr int kWordSize = 16;
 
+// The product line, shared by the console banner and the listing page
+// header (the notice is 32 characters so the header line keeps 61).
+constexpr char kProductName[] = "8051 Cross-Assembler (1.3)";
+constexpr char kMakerNotice[] = "(c) 1988-1993 Korax Kit Workshop";
+constexpr char kMakerLine[] = "Korax Kit Workshop, Brackwater";
+static_assert(sizeof(kMakerNotice) - 1 == 32);
+
 struct AssemblerState {
   // Where console messages go (stdout for the program, a memory stream in
   // tests).
