@@ -8,7 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 namespace korax {
@@ -152,9 +152,10 @@ struct AssemblerState {
   // The pool: 4096-byte blocks, never given back before the run ends.
   std::vector<std::unique_ptr<unsigned char[]>> poolBlocks;
   int poolUsed = kPoolBlockSize;
-  // Index over the ordered lists so that a lookup does not walk every name
-  // of its letter; emptied with the lists at the start of each source.
-  std::unordered_map<std::string, SymbolRecord*> symbolIndex;
+  // Index over the ordered lists (names cut to 16 characters, in byte
+  // order) so that neither a lookup nor an insertion walks every name of its
+  // letter; emptied with the lists at the start of each source.
+  std::map<std::string, SymbolRecord*> symbolIndex;
 };
 
 // Ends the run: the driver's entry point catches it, closes the streams and

@@ -21,8 +21,9 @@ std::string MakeFileName(const std::string& name, const char* extension, bool re
 
 void RecordError(AssemblerState& state, char letter, int number);
 
-// Prints the message (a printf format with one int argument) on the console
-// and throws FatalStopException.
-[[noreturn]] void FatalStop(AssemblerState& state, const char* format, int argument);
+// Prints the message (a printf format and its arguments) on the console and
+// throws FatalStopException.
+[[noreturn]] void FatalStop(AssemblerState& state, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 }  // namespace korax
