@@ -139,6 +139,14 @@ struct AssemblerState {
   OperandKind operandKind = OperandKind::Direct;
   int16_t operandValue = 0;
 
+  // The generic jmp and call: the size (2 or 3) each one took in pass 1,
+  // by line number, so that pass 2 takes the same size for the same
+  // statement even when a target unknown in pass 1 is known by then.
+  // jumpSizePass is the pass that last used the table: a new pass 1 starts
+  // it afresh.
+  std::map<int32_t, uint8_t> jumpSizes;
+  int jumpSizePass = 0;
+
   // Object-file state.
   uint16_t recordAddress = 0;
   int16_t recordCount = 0;
