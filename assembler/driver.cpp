@@ -82,7 +82,9 @@ bool TakeOptions(AssemblerState& state, const char* word) {
   return true;
 }
 
-void RunPass(AssemblerState& state, int pass) {
+}  // namespace
+
+void RunPass(AssemblerState& state, int pass, const std::function<void(AssemblerState&)>& afterLine) {
   state.pass = pass;
   if (state.verbose) Print(state, "\nPass: %d \nProcessing line:\n", pass);
   RewindSource(state);
@@ -114,6 +116,7 @@ void RunPass(AssemblerState& state, int pass) {
       else
         ReportLineError(state);
     }
+    if (afterLine) afterLine(state);
     if (state.endSeen) break;
   }
 
@@ -123,8 +126,6 @@ void RunPass(AssemblerState& state, int pass) {
       Print(state, "\nXref table space: %d bytes\n", state.xrefSpace);
   }
 }
-
-}  // namespace
 
 void StartProgram(AssemblerState& state) {
   state.pageLength = 66;

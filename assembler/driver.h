@@ -2,6 +2,7 @@
 // stops.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "assembler_state.h"
@@ -16,6 +17,12 @@ int RunKorax(AssemblerState& state, int argc, const char* const* argv);
 void StartProgram(AssemblerState& state);
 
 void AssembleFile(AssemblerState& state, const std::string& name);
+
+// One pass over the open source: resets the pass state and assembles every
+// line until the end of the source or an `end` statement. `afterLine`, when
+// given, sees the state after each line has been assembled and listed.
+void RunPass(AssemblerState& state, int pass,
+             const std::function<void(AssemblerState&)>& afterLine = {});
 
 std::string MakeFileName(const std::string& name, const char* extension, bool replace);
 

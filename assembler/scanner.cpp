@@ -130,11 +130,12 @@ void NextToken(AssemblerState& state) {
     // A quote at the very end of the line has no constant or no closing
     // position inside the line: the token stays pending on the line end and
     // the expression fails, rather than reading past the text.
-    if (IsLineEnd(constant) || state.lineBuffer[state.scanPos + 1] == '\0') {
+    if (!IsLineEnd(constant)) ++state.scanPos;
+    if (IsLineEnd(constant) || CurrentChar(state) == '\0') {
       if (state.expressionError == 0) state.expressionError = 5;
       return;
     }
-    state.scanPos += 2;  // the constant and the closing quote, not checked
+    ++state.scanPos;  // the closing quote, not checked
   }
 }
 

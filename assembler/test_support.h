@@ -22,6 +22,7 @@
 
 #include "assembler_state.h"
 #include "driver.h"
+#include "symbol_table.h"
 
 namespace korax::test {
 
@@ -157,6 +158,72 @@ inline void LoadLine(AssemblerState& state, std::string_view text) {
   if (line.size() >= sizeof state.lineBuffer) line.resize(sizeof state.lineBuffer - 1);
   std::memcpy(state.lineBuffer, line.c_str(), line.size() + 1);
   state.scanPos = 0;
+}
+
+// What pass 2 left of one line.
+struct LineResult {
+  int line = 0;
+  char includeMark = ' ';
+  std::string text;
+  char errorLetter = 0;  // 0 when the line has no error
+  int errorNumber = 0;
+  std::vector<uint8_t> bytes;
+  uint16_t listedValue = 0;
+  ListKind kind = ListKind::TextOnly;
+  bool byteColumnSuppressed = false;
+};
+
+// Both passes over a source text, without the driver's files and summary:
+// the state keeps its settings (options, controls) and its symbols after
+// the run. Console text (fatal stops, console error reports) goes to
+// `console` when given. A fatal stop propagates as FatalStopException.
+inline std::vector<LineResult> RunBothPasses(AssemblerState& state, const std::string& source,
+                                             std::string* console = nullptr) {
+  std::FILE* file = std::tmpfile();
+  std::fwrite(source.data(), 1, source.size(), file);
+  std::rewind(file);
+  state.sourceFile = file;
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::FILE* captured = open_memstream(&buffer, &size);
+  state.console = captured;
+  ClearSymbols(state);
+  PoolAllocate(state, 0);
+  std::vector<LineResult> lines;
+  auto finish = [&] {
+    if (state.includeFile != nullptr) std::fclose(state.includeFile);
+    state.includeFile = nullptr;
+    state.includeActive = false;
+    std::fclose(file);
+    state.sourceFile = nullptr;
+    std::fclose(captured);
+    state.console = nullptr;
+    if (console != nullptr) console->assign(buffer, size);
+    std::free(buffer);
+  };
+  try {
+    RunPass(state, 1);
+    RunPass(state, 2, [&](AssemblerState& s) {
+      LineResult r;
+      r.line = s.lineNumber;
+      r.includeMark = s.includeMark;
+      r.text = s.lineBuffer;
+      if (s.lineErrorRecorded) {
+        r.errorLetter = s.errorLetter;
+        r.errorNumber = s.errorNumber;
+      }
+      r.bytes.assign(s.lineCode, s.lineCode + s.lineCodeCount);
+      r.listedValue = s.listedValue;
+      r.kind = s.listKind;
+      r.byteColumnSuppressed = s.byteColumnSuppressed;
+      lines.push_back(std::move(r));
+    });
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return lines;
 }
 
 // One record of an Intel HEX text.
