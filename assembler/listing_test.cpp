@@ -69,6 +69,8 @@ struct GoldenCase {
   std::vector<std::string> extraFiles;
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.source << ".asm"; }
+
 class GoldenListing : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenListing, MatchesExpectedFile) {
