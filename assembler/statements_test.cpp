@@ -240,7 +240,7 @@ TEST(Statements, UnclosedStringOnALastLineWithoutLineFeed) {
   EXPECT_EQ(ErrorOf(lines[0]), "S17");
   // A lone quote at the very end of a 127-character line piece.
   AssemblerState t;
-  auto piece = RunBothPasses(t, " db " + std::string(122, '1').replace(0, 122, 122, ' ') + "'");
+  auto piece = RunBothPasses(t, " db " + std::string(122, ' ') + "'");
   EXPECT_EQ(ErrorOf(piece[0]), "S17");
 }
 
