@@ -139,6 +139,21 @@ TEST(Listing, ConsoleErrorReportsWithoutListing) {
   EXPECT_NE(run.console.find("\n6 errors\n"), std::string::npos) << run.console;
 }
 
+// Listing settings stay in force for the next source of the run; the title
+// and the page numbers start again with each source.
+TEST(Listing, SettingsCarryIntoTheNextSource) {
+  TempDir dir;
+  dir.Write("a.asm", "$width 80\n$title \"Aye\"\n$eject\n end\n");
+  dir.Write("b.asm", "$title \"Bee\"\n$title \"Later\"\n end\n");
+  RunInProcess(dir, {"-l", "a", "b"});
+  const std::string product = "\r\n8051 Cross-Assembler (1.3)   (c) 1988-1993 Korax Kit Workshop          ";
+  std::string b = dir.Read("b.lst");
+  EXPECT_EQ(b.substr(0, product.size() + 8 + 2 + 3), product + "Page   1\r\nBee");
+  // The second title of b is taken in pass 2 and shows on the symbol page.
+  EXPECT_NE(b.find("\f" + product + "Page   1\r\nLater"), std::string::npos) << b;
+  EXPECT_NE(dir.Read("a.lst").find("Page   2\r\nAye"), std::string::npos);
+}
+
 // A listing written into memory, with the page settings of program start.
 class ListingWriter : public testing::Test {
  protected:
