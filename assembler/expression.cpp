@@ -93,7 +93,7 @@ uint16_t ApplyBinary(AssemblerState& state, char op, uint16_t left, uint16_t rig
       if (r == 0) return 1;
       if (r == 1 || r < 0) return left;
       uint16_t result = left;
-      for (int32_t i = 1; i < r; ++i) result = Wrap(static_cast<int32_t>(result) * left);
+      for (int32_t i = 1; i < r; ++i) result = static_cast<uint16_t>(uint32_t{result} * left);
       return result;
     }
     case '.': return BitSelector(state, left, right);
