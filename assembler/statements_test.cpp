@@ -297,6 +297,24 @@ TEST(Statements, ForwardReferencesResolveInPassTwo) {
   ExpectLastLines({{" dw nowhere", {0, 0}, "E5"}});
 }
 
+TEST(Statements, ControlLinesActInsideSkippedBranches) {
+  AssemblerState s;
+  auto lines = RunBothPasses(s,
+                             "$if 0\n"
+                             "x: db 1\n"
+                             "$nullfill\n"
+                             "$endif\n"
+                             "  $ if 1\n"
+                             " ds 2\n"
+                             "$endif\n");
+  EXPECT_TRUE(lines[1].bytes.empty());
+  EXPECT_EQ(lines[1].kind, ListKind::TextOnly);
+  EXPECT_EQ(LookupSymbol(s, "x"), nullptr);
+  EXPECT_EQ(lines[2].kind, ListKind::TextOnly);
+  EXPECT_EQ(lines[5].bytes, Bytes(2, 0));  // $nullfill acted although skipped
+  for (const auto& l : lines) EXPECT_EQ(l.errorLetter, 0) << l.text;
+}
+
 TEST(Statements, InstructionsGoToTheEncoderAndAreListedAsStatements) {
   AssemblerState s;
   auto lines = RunBothPasses(s, "loop: djnz r7,loop\nLOOP:DJNZ R7,LOOP\n");
