@@ -247,6 +247,14 @@ TEST(Driver, FatalStops) {
   }
 }
 
+TEST(Driver, EndInsideAnIncludeFileEndsBothPasses) {
+  auto a = Assemble(" db 9\n$include \"defs\"\n db 7\n end\n", {},
+                    {{"defs.inc", " db 1\n end 1\n db 2\n"}});
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.console, kBanner + Summary("\nNo errors detected\n", 2, "0001"));
+  EXPECT_EQ(test::HexData(a.hex), (std::vector<uint8_t>{9, 1}));
+}
+
 TEST(Driver, LongFileNamesAreUsedWhole) {
   TempDir dir;
   const std::string name(60, 'q');
