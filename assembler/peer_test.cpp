@@ -332,15 +332,15 @@ TEST(Peer, EveryOpcodeAsSdas8051AssemblesIt) {
 
 // --- The example program, simulated and programmed --------------------------
 
-constexpr char kExample[] = KIT_SOURCE_DIR "/examples/blink.asm";
+constexpr char kExample[] = KIT_SOURCE_DIR "/examples/running_light.asm";
 
-// Assembles the example with the built korax into `dir` as blink.hex.
+// Assembles the example with the built korax into `dir` as running_light.hex.
 void AssembleExample(const test::TempDir& dir) {
-  std::filesystem::copy_file(kExample, dir.path() / "blink.asm");
-  test::RunResult run = test::RunBinary(dir, {"-l", "blink"});
+  std::filesystem::copy_file(kExample, dir.path() / "running_light.asm");
+  test::RunResult run = test::RunBinary(dir, {"-l", "running_light"});
   ASSERT_EQ(run.status, 0) << run.console;
   ASSERT_NE(run.console.find("No errors detected"), std::string::npos) << run.console;
-  ASSERT_TRUE(dir.Exists("blink.hex"));
+  ASSERT_TRUE(dir.Exists("running_light.hex"));
 }
 
 // The running light, two simulated seconds on a 12 MHz 8051: one step every
@@ -351,7 +351,7 @@ TEST(Peer, ExampleRunsInS51) {
   test::TempDir dir;
   AssembleExample(dir);
   dir.Write("commands", "step 1000000\ndump iram 0x30 0x32\ndump sfr 0x90 0x90\nquit\n");
-  int status = RunIn(dir, "timeout 120 s51 -t 8051 -X 12M blink.hex <commands", "s51.log");
+  int status = RunIn(dir, "timeout 120 s51 -t 8051 -X 12M running_light.hex <commands", "s51.log");
   std::string log = dir.Read("s51.log");
   ASSERT_EQ(status, 0) << log;
 
@@ -385,9 +385,9 @@ TEST(Peer, ExampleProgramsIntoTheSimulatedChip) {
   if (!Installed("srec_cat")) GTEST_SKIP() << "srec_cat (srecord) is not installed";
   test::TempDir dir;
   AssembleExample(dir);
-  int status = RunIn(dir, "SPI_PORT=sim:flash.bin '" + dp53.string() + "' blink.hex", "dp53.log");
+  int status = RunIn(dir, "SPI_PORT=sim:flash.bin '" + dp53.string() + "' running_light.hex", "dp53.log");
   ASSERT_EQ(status, 0) << dir.Read("dp53.log");
-  status = RunIn(dir, "srec_cat blink.hex -Intel -fill 0xFF 0 0x3000 -o expected.bin -Binary", "srec.log");
+  status = RunIn(dir, "srec_cat running_light.hex -Intel -fill 0xFF 0 0x3000 -o expected.bin -Binary", "srec.log");
   ASSERT_EQ(status, 0) << dir.Read("srec.log");
   std::string expected = dir.Read("expected.bin");
   ASSERT_EQ(expected.size(), 0x3000u);

@@ -1,4 +1,4 @@
-; blink.asm - running light on the eight LEDs of port 1.
+; running_light.asm - running light on the eight LEDs of port 1.
 ;
 ; Board: AT89S53 (or AT89S8252) with a 12 MHz crystal, one machine cycle is
 ; 1 us. The LEDs sit between +5 V and the pins of P1 through resistors, so a
@@ -8,8 +8,8 @@
 ; tick (half a second) the interrupt routine moves the lit LED one place up
 ; and counts the step in STEPS; the main program only sleeps in idle mode.
 ;
-; Assemble:  korax -l blink       (writes blink.hex and blink.lst)
-; Program:   dp53 blink.hex
+; Assemble:  korax -l running_light   (writes running_light.hex and .lst)
+; Program:   dp53 running_light.hex
 
 $title "Running light on P1"
 
