@@ -295,12 +295,14 @@ int SizeFromPassOne(AssemblerState& state) {
 }
 
 // Holds the choice of a generic jmp/call to the size of pass 1, and notes
-// the size in pass 1.
-JumpForm KeepPassOneSize(AssemblerState& state, JumpForm chosen, bool shortFits) {
+// the size in pass 1. When pass 1 took two bytes and the target no longer
+// fits the short or absolute form, the absolute form is kept and reports
+// its page error (a target that changed between the passes, such as a set
+// symbol that takes a later label).
+JumpForm KeepPassOneSize(AssemblerState& state, JumpForm chosen) {
   int kept = SizeFromPassOne(state);
   if (kept == 3) chosen = JumpForm::Long;
-  if (kept == 2 && chosen == JumpForm::Long)
-    chosen = shortFits ? JumpForm::Short : JumpForm::Absolute;
+  if (kept == 2 && chosen == JumpForm::Long) chosen = JumpForm::Absolute;
   if (state.pass == 1) state.jumpSizes[state.lineNumber] = chosen == JumpForm::Long ? 3 : 2;
   return chosen;
 }
@@ -520,13 +522,12 @@ void EncodeGenericJump(AssemblerState& state, int) {
   uint16_t target = EvaluateExpression(state);
   uint16_t next = NextAddress(state);
   bool known = state.expressionError == 0;
-  bool shortFits = known && FitsShort(target, next);
   JumpForm form = JumpForm::Long;
-  if (shortFits)
+  if (known && FitsShort(target, next))
     form = JumpForm::Short;
   else if (known && FitsAbsolute(target, next))
     form = JumpForm::Absolute;
-  switch (KeepPassOneSize(state, form, shortFits)) {
+  switch (KeepPassOneSize(state, form)) {
     case JumpForm::Short:
       EmitByte(state, 0x80);
       EmitByte(state, (static_cast<int16_t>(target) - static_cast<int16_t>(next)) & 0xFF);
@@ -547,7 +548,7 @@ void EncodeGenericCall(AssemblerState& state, int) {
   bool known = state.expressionError == 0;
   JumpForm form = known && FitsAbsolute(target, NextAddress(state)) ? JumpForm::Absolute
                                                                      : JumpForm::Long;
-  if (KeepPassOneSize(state, form, false) == JumpForm::Absolute) {
+  if (KeepPassOneSize(state, form) == JumpForm::Absolute) {
     EmitAbsolute(state, target, 0x11);
   } else {
     EmitByte(state, 0x12);
