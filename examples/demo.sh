@@ -1,6 +1,6 @@
 #!/bin/sh
-# Programs the example into a simulated AT89S53 with dp53, then shows what
-# the chip's flash holds.
+# Assembles the example with korax, programs it into a simulated AT89S53
+# with dp53, then shows what the chip's flash holds.
 #
 #   examples/demo.sh BUILD_DIR
 set -eu
@@ -11,8 +11,17 @@ bin=$(cd "$build" && pwd)/bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The program to load: the LED blinker of blink.asm.
-hex="$examples/blink.hex"
+# The program to load: the LED blinker of blink.asm, assembled here.
+cp "$examples/blink.asm" "$work/"
+echo "== korax -l blink.asm"
+(cd "$work" && "$bin/korax" -l blink)
+hex="$work/blink.hex"
+# blink.hex ships ready-made for users without the assembler: it must match.
+if ! srec_cmp "$hex" -intel "$examples/blink.hex" -intel >/dev/null; then
+  echo "examples/blink.hex differs from what korax makes of blink.asm" >&2
+  exit 1
+fi
+echo
 
 # The simulated chip keeps its flash in this file (created erased).
 image="$work/at89s53.bin"
