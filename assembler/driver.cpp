@@ -167,6 +167,9 @@ void AssembleFile(AssemblerState& state, const std::string& name) {
   state.titleSet = false;
   Print(state, "\n%s  %s\n%s\n", kProductName, kMakerNotice, kMakerLine);
   ClearSymbols(state);
+  // Sizes of generic jmp/call remembered from pass 1 belong to one source.
+  state.jumpSizes.clear();
+  state.jumpSizePass = 0;
 
   std::string sourceName = MakeFileName(name, "asm", false);
   std::snprintf(state.title, sizeof state.title, "%.*s", kTitleSize, sourceName.c_str());
