@@ -8,7 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 namespace korax {
@@ -60,6 +60,13 @@ constexpr int kLineBufferSize = 128;
 constexpr int kTokenTextSize = 40;
 constexpr int kTitleSize = 48;
 constexpr int kWordSize = 16;
+
+// The product line, shared by the console banner and the listing page
+// header (the notice is 32 characters so the header line keeps 61).
+constexpr char kProductName[] = "8051 Cross-Assembler (1.3)";
+constexpr char kMakerNotice[] = "(c) 1988-1993 Korax Kit Workshop";
+constexpr char kMakerLine[] = "Korax Kit Workshop, Brackwater";
+static_assert(sizeof(kMakerNotice) - 1 == 32);
 
 struct AssemblerState {
   // Where console messages go (stdout for the program, a memory stream in
@@ -132,6 +139,14 @@ struct AssemblerState {
   OperandKind operandKind = OperandKind::Direct;
   int16_t operandValue = 0;
 
+  // The generic jmp and call: the size (2 or 3) each one took in pass 1,
+  // by line number, so that pass 2 takes the same size for the same
+  // statement even when a target unknown in pass 1 is known by then.
+  // jumpSizePass is the pass that last used the table: a new pass 1 starts
+  // it afresh.
+  std::map<int32_t, uint8_t> jumpSizes;
+  int jumpSizePass = 0;
+
   // Object-file state.
   uint16_t recordAddress = 0;
   int16_t recordCount = 0;
@@ -145,9 +160,10 @@ struct AssemblerState {
   // The pool: 4096-byte blocks, never given back before the run ends.
   std::vector<std::unique_ptr<unsigned char[]>> poolBlocks;
   int poolUsed = kPoolBlockSize;
-  // Index over the ordered lists so that a lookup does not walk every name
-  // of its letter; emptied with the lists at the start of each source.
-  std::unordered_map<std::string, SymbolRecord*> symbolIndex;
+  // Index over the ordered lists (names cut to 16 characters, in byte
+  // order) so that neither a lookup nor an insertion walks every name of its
+  // letter; emptied with the lists at the start of each source.
+  std::map<std::string, SymbolRecord*> symbolIndex;
 };
 
 // Ends the run: the driver's entry point catches it, closes the streams and

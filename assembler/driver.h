@@ -2,6 +2,7 @@
 // stops.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "assembler_state.h"
@@ -17,12 +18,19 @@ void StartProgram(AssemblerState& state);
 
 void AssembleFile(AssemblerState& state, const std::string& name);
 
+// One pass over the open source: resets the pass state and assembles every
+// line until the end of the source or an `end` statement. `afterLine`, when
+// given, sees the state after each line has been assembled and listed.
+void RunPass(AssemblerState& state, int pass,
+             const std::function<void(AssemblerState&)>& afterLine = {});
+
 std::string MakeFileName(const std::string& name, const char* extension, bool replace);
 
 void RecordError(AssemblerState& state, char letter, int number);
 
-// Prints the message (a printf format with one int argument) on the console
-// and throws FatalStopException.
-[[noreturn]] void FatalStop(AssemblerState& state, const char* format, int argument);
+// Prints the message (a printf format and its arguments) on the console and
+// throws FatalStopException.
+[[noreturn]] void FatalStop(AssemblerState& state, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 }  // namespace korax

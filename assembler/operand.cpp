@@ -1,10 +1,68 @@
 #include "operand.h"
 
+#include "expression.h"
+#include "scanner.h"
+#include "symbol_table.h"
+#include "vocabulary.h"
+
 namespace korax {
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A word found in one of the four tables decides the operand alone; the
+// scan position then stays right behind the word.
+bool TakeKnownWord(AssemblerState& state, const char* word) {
+  if (word[0] == '\0') return false;
+  if (const RegisterEntry* reg = FindRegister(word)) {
+    state.operandKind = reg->kind;
+    state.operandValue = reg->code;
+    return true;
+  }
+  if (const NamedValue* sfr = FindSfrName(word)) {
+    state.operandKind = OperandKind::Direct;
+    state.operandValue = static_cast<int16_t>(sfr->value);
+    return true;
+  }
+  if (const NamedValue* bit = FindBitName(word)) {
+    state.operandKind = OperandKind::Bit;
+    state.operandValue = static_cast<int16_t>(bit->value);
+    return true;
+  }
+  if (const SymbolRecord* symbol = LookupSymbol(state, word)) {
+    state.operandKind = OperandKind::Direct;
+    state.operandValue = static_cast<int16_t>(symbol->value);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ClassifyOperand(AssemblerState& state) {
-  state.operandKind = OperandKind::Direct;
   state.operandValue = 0;
+  state.operandKind = OperandKind::Direct;
+
+  char c = CurrentChar(state);
+  if (c == '#') {
+    NextChar(state);
+    state.operandKind = OperandKind::Immediate;
+    state.operandValue = static_cast<int16_t>(EvaluateExpression(state));
+    return;
+  }
+  if (IsDigit(c)) {
+    state.operandValue = static_cast<int16_t>(EvaluateExpression(state));
+    return;
+  }
+
+  int saved = state.scanPos;
+  char word[kWordSize + 1];
+  ReadWord(state, word, kWordSize);
+  if (TakeKnownWord(state, word)) return;
+
+  state.scanPos = saved;
+  state.operandValue = static_cast<int16_t>(EvaluateExpression(state));
 }
 
 }  // namespace korax

@@ -1,0 +1,10 @@
+// KORAX, the 8051 cross-assembler.
+#include <cstdio>
+
+#include "driver.h"
+
+int main(int argc, char** argv) {
+  korax::AssemblerState state;
+  state.console = stdout;
+  return korax::RunKorax(state, argc - 1, argv + 1);
+}

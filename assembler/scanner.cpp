@@ -1,0 +1,193 @@
+#include "scanner.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+namespace korax {
+
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+struct RadixSuffix {
+  char letter;
+  int radix;
+};
+constexpr std::array<RadixSuffix, 5> kRadixSuffixes{{
+    {'B', 2}, {'D', 10}, {'H', 16}, {'O', 8}, {'Q', 8},
+}};
+
+// Operator words; the code of a word is its position plus one.
+constexpr std::array<const char*, 15> kOperatorWords{
+    "mod", "shr", "shl", "high", "low", "eq", "ne", "ge",
+    "gt",  "le",  "lt",  "and",  "or",  "xor", "not",
+};
+
+constexpr std::string_view kOperatorChars = "+-*/^().";
+constexpr std::string_view kTokenDelimiters = " \t\n\r+-/*^().,;";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsTokenDelimiter(char c) {
+  return c == '\0' || kTokenDelimiters.find(c) != std::string_view::npos;
+}
+
+// The end of the line's text for the tokenizer: nothing behind it belongs
+// to the line.
+bool IsLineEnd(char c) { return c == '\0' || c == '\n'; }
+
+// Takes a name or number token up to the next delimiter. A token longer than
+// tokenText holds is taken whole, so the expression does not go on inside
+// it, and fails the expression instead of being cut silently.
+void TakeDelimitedToken(AssemblerState& state, bool foldCase) {
+  int length = 0;
+  bool tooLong = false;
+  while (!IsTokenDelimiter(CurrentChar(state))) {
+    char c = NextChar(state);
+    if (length < kTokenTextSize - 1)
+      state.tokenText[length++] = foldCase ? ToLower(c) : c;
+    else
+      tooLong = true;
+  }
+  state.tokenText[length] = '\0';
+  if (tooLong && state.expressionError == 0) state.expressionError = 5;
+}
+
+}  // namespace
+
+char CurrentChar(const AssemblerState& state) { return state.lineBuffer[state.scanPos]; }
+
+char NextChar(AssemblerState& state) {
+  char c = CurrentChar(state);
+  if (c != '\0') ++state.scanPos;
+  return c;
+}
+
+char SkipSeparator(AssemblerState& state) {
+  if (CurrentChar(state) == '\0') return '\0';
+  ++state.scanPos;
+  while (IsBlank(CurrentChar(state))) ++state.scanPos;
+  return CurrentChar(state);
+}
+
+bool IsNameStart(char c) { return IsLetter(c) || c == '@' || c == '_' || c == '?'; }
+
+bool IsWordChar(char c) { return IsNameStart(c) || IsDigit(c) || c == '.' || c == '+' || c == '$'; }
+
+void ReadWord(AssemblerState& state, char* dest, int max) {
+  int taken = 0;
+  int stored = 0;
+  while (IsWordChar(CurrentChar(state))) {
+    char c = NextChar(state);
+    // `$` counts toward the limit but is never stored: my$label is mylabel.
+    if (taken < max && c != '$') dest[stored++] = ToLower(c);
+    ++taken;
+  }
+  dest[stored] = '\0';
+}
+
+void NextToken(AssemblerState& state) {
+  state.tokenType = TokenType::None;
+  state.tokenText[0] = '\0';
+  while (IsBlank(CurrentChar(state))) ++state.scanPos;
+  char c = CurrentChar(state);
+  if (c == '\0') return;
+
+  if (kOperatorChars.find(c) != std::string_view::npos) {
+    state.tokenType = TokenType::Operator;
+    state.tokenText[0] = c;
+    state.tokenText[1] = '\0';
+    ++state.scanPos;
+  } else if (IsLetter(c) || c == '_') {
+    TakeDelimitedToken(state, true);
+    int code = FindOperatorWord(state.tokenText);
+    if (code != 0) {
+      state.tokenType = TokenType::Operator;
+      state.tokenText[0] = static_cast<char>(code);
+      state.tokenText[1] = '\0';
+    } else {
+      state.tokenType = TokenType::Name;
+    }
+  } else if (IsDigit(c)) {
+    TakeDelimitedToken(state, false);
+    state.tokenType = TokenType::Number;
+  } else if (c == '$') {
+    state.tokenType = TokenType::Location;
+    state.tokenText[0] = '$';
+    state.tokenText[1] = '\0';
+    ++state.scanPos;
+  } else if (c == '\'') {
+    ++state.scanPos;
+    state.tokenType = TokenType::Character;
+    char constant = CurrentChar(state);
+    state.tokenText[0] = constant;
+    state.tokenText[1] = '\0';
+    // A quote at the very end of the line has no constant or no closing
+    // position inside the line: the token stays pending on the line end and
+    // the expression fails, rather than reading past the text.
+    if (!IsLineEnd(constant)) ++state.scanPos;
+    if (IsLineEnd(constant) || CurrentChar(state) == '\0') {
+      if (state.expressionError == 0) state.expressionError = 5;
+      return;
+    }
+    ++state.scanPos;  // the closing quote, not checked
+  }
+}
+
+int FindOperatorWord(const char* text) {
+  for (size_t i = 0; i < kOperatorWords.size(); ++i)
+    if (std::strcmp(kOperatorWords[i], text) == 0) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+uint16_t ConvertNumber(AssemblerState& state, const char* text) {
+  size_t length = std::strlen(text);
+  int radix = 10;
+  if (length > 0) {
+    char last = ToUpper(text[length - 1]);
+    for (const auto& suffix : kRadixSuffixes) {
+      if (suffix.letter == last) {
+        radix = suffix.radix;
+        --length;
+        break;
+      }
+    }
+  }
+  uint16_t value = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const char* found = std::strchr(kDigits, ToUpper(text[i]));
+    int digit = (found != nullptr && text[i] != '\0') ? static_cast<int>(found - kDigits) : 99;
+    if (digit >= radix) {
+      state.expressionError = 6;
+      return 0;
+    }
+    value = static_cast<uint16_t>(value * radix + digit);
+  }
+  return value;
+}
+
+bool ReadQuotedString(AssemblerState& state, char* dest, int max) {
+  if (CurrentChar(state) != '"') SkipSeparator(state);
+  if (CurrentChar(state) != '"') return false;
+  ++state.scanPos;
+  int copied = 0;
+  while (CurrentChar(state) != '"') {
+    char c = CurrentChar(state);
+    if (IsLineEnd(c) || copied >= max) {
+      dest[copied] = '\0';
+      return false;
+    }
+    dest[copied++] = c;
+    ++state.scanPos;
+  }
+  dest[copied] = '\0';
+  ++state.scanPos;
+  return true;
+}
+
+}  // namespace korax

@@ -1,0 +1,16 @@
+// The programmer's help text and banner (`HeadStart`).
+#pragma once
+
+#include <cstdio>
+
+#include "target_chip.h"
+
+// Clears the screen first when `clearScreen` (the output is a terminal).
+void ShowHelp(std::FILE* out, TargetChip chip, bool clearScreen);
+
+// The boxed banner; Unicode box drawing on a UTF-8 console, the code page
+// 437 bytes otherwise.
+void HeadStart(std::FILE* out, TargetChip chip, bool utf8);
+
+// Whether the console's character set is UTF-8 (after setlocale).
+bool ConsoleIsUtf8();

@@ -1,0 +1,45 @@
+#include "options.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+enum class Setting { Lpt, Secu };
+struct OptionLetter {
+  char letter;
+  Setting setting;
+  uint8_t value;
+};
+constexpr OptionLetter kOptionLetters[] = {
+    {'a', Setting::Lpt, 1}, {'A', Setting::Lpt, 1}, {'b', Setting::Lpt, 2},
+    {'B', Setting::Lpt, 2}, {'s', Setting::Secu, 1}, {'S', Setting::Secu, 1},
+};
+
+bool ApplyOption(char c, ProgrammerOptions& options) {
+  if (c >= '1' && c <= '9') {
+    options.timedelay = static_cast<uint8_t>(c - '0');
+    return true;
+  }
+  auto entry = std::find_if(std::begin(kOptionLetters), std::end(kOptionLetters),
+                            [c](const OptionLetter& o) { return o.letter == c; });
+  if (entry == std::end(kOptionLetters)) return false;
+  (entry->setting == Setting::Lpt ? options.Lpt : options.secu) = entry->value;
+  return true;
+}
+
+}  // namespace
+
+OptionsOutcome ParseOptions(int argc, const char* const* argv, ProgrammerOptions& options) {
+  if (argc < 2) return OptionsOutcome::Help;
+  // The first argument is the file name whatever it looks like.
+  options.filename = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    std::string_view group(argv[i]);
+    if (!group.starts_with('-')) break;  // ends the options; the rest is ignored
+    for (char c : group.substr(1)) {
+      if (!ApplyOption(c, options)) return OptionsOutcome::Unknown;
+    }
+  }
+  return OptionsOutcome::Run;
+}

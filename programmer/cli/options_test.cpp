@@ -1,0 +1,49 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Case {
+  std::vector<const char*> args;  // after the program name
+  OptionsOutcome outcome;
+  uint8_t lpt;
+  uint8_t timedelay;
+  uint8_t secu;
+  const char* filename;
+};
+
+TEST(ParseOptions, CommandLines) {
+  const Case cases[] = {
+      {{}, OptionsOutcome::Help, 1, 1, 0, ""},
+      {{"prog.hex"}, OptionsOutcome::Run, 1, 1, 0, "prog.hex"},
+      {{"prog.hex", "-b", "-a"}, OptionsOutcome::Run, 1, 1, 0, "prog.hex"},
+      {{"prog.hex", "-a9b"}, OptionsOutcome::Run, 2, 9, 0, "prog.hex"},
+      {{"prog.hex", "-B3S"}, OptionsOutcome::Run, 2, 3, 1, "prog.hex"},
+      {{"prog.hex", "-s", "word", "-b"}, OptionsOutcome::Run, 1, 1, 1, "prog.hex"},
+      {{"prog.hex", "-", "-5"}, OptionsOutcome::Run, 1, 5, 0, "prog.hex"},
+      {{"prog.hex", "word", "-x"}, OptionsOutcome::Run, 1, 1, 0, "prog.hex"},
+      {{"-a"}, OptionsOutcome::Run, 1, 1, 0, "-a"},
+      {{"-b", "-s"}, OptionsOutcome::Run, 1, 1, 1, "-b"},
+      {{"prog.hex", "-0"}, OptionsOutcome::Unknown, 1, 1, 0, "prog.hex"},
+      {{"prog.hex", "-x"}, OptionsOutcome::Unknown, 1, 1, 0, "prog.hex"},
+      {{"prog.hex", "-bx"}, OptionsOutcome::Unknown, 2, 1, 0, "prog.hex"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"dp53"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::string shown;
+    for (const char* a : argv) shown += std::string(a) + " ";
+    SCOPED_TRACE(shown);
+    ProgrammerOptions options;
+    EXPECT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), options), c.outcome);
+    EXPECT_EQ(options.Lpt, c.lpt);
+    EXPECT_EQ(options.timedelay, c.timedelay);
+    EXPECT_EQ(options.secu, c.secu);
+    EXPECT_EQ(options.filename, c.filename);
+  }
+}
+
+}  // namespace

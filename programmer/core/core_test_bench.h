@@ -1,0 +1,128 @@
+// Test bench for the core's tests: a simulated chip behind a port that logs
+// every register access and wait, a captured console and message boxes.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "build_target.h"
+#include "core_settings.h"
+#include "serial_programming.h"
+#include "sim_port.h"
+
+struct PortEvent {
+  char kind;  // 'R' read, 'W' write, 'D' wait
+  uint16_t address;
+  uint8_t value;
+  int64_t ns;
+};
+
+class LoggingPort : public PortBackend {
+ public:
+  explicit LoggingPort(std::unique_ptr<SimPort> inner) : sim(std::move(inner)) {}
+  uint8_t ReadRegister(uint16_t address) override {
+    uint8_t value = sim->ReadRegister(address);
+    // Only the instruction shift reads the status register, eight times a
+    // byte: flipping MISO there spoils one received byte of every instruction.
+    if (address == 0x379 && corruptByte >= 0 &&
+        static_cast<int>((statusReads++ / 8) % 3) == corruptByte) {
+      value ^= 0x40;
+    }
+    log.push_back({'R', address, value, 0});
+    return value;
+  }
+  void WriteRegister(uint16_t address, uint8_t value) override {
+    log.push_back({'W', address, value, 0});
+    sim->WriteRegister(address, value);
+  }
+  void Wait(std::chrono::nanoseconds duration) override {
+    log.push_back({'D', 0, 0, static_cast<int64_t>(duration.count())});
+    sim->Wait(duration);
+  }
+  bool Serves(uint8_t) const override { return true; }
+  void Save() override { sim->Save(); }
+
+  std::unique_ptr<SimPort> sim;
+  std::vector<PortEvent> log;
+  int corruptByte = -1;  // received byte (0 to 2) to spoil, -1 for none
+  unsigned statusReads = 0;
+};
+
+struct MessageBoxShown {
+  OwnerWindow owner;
+  std::string text;
+  std::string caption;  // "<default>" for the platform's caption
+  MessageIcon icon;
+};
+
+class CoreBench {
+ public:
+  explicit CoreBench(SimOptions options = {}) {
+    auto sim = std::make_unique<SimPort>(kTargetChip, options);
+    std::string error;
+    sim->Open(error);
+    sim->chip.trace = [this](const std::string& line) { trace.push_back(line); };
+    auto logging = std::make_unique<LoggingPort>(std::move(sim));
+    port = logging.get();
+    chip = &port->sim->chip;
+    s.port = std::move(logging);
+    s.console = open_memstream(&buffer_, &length_);
+    s.messageBox = [this](OwnerWindow owner, const char* text, const char* caption,
+                          MessageIcon icon) {
+      boxes.push_back({owner, text, caption ? caption : "<default>", icon});
+    };
+    SetLPT(s, 1);
+  }
+  ~CoreBench() {
+    std::fclose(s.console);
+    std::free(buffer_);
+  }
+  CoreBench(const CoreBench&) = delete;
+  CoreBench& operator=(const CoreBench&) = delete;
+
+  std::string Output() {
+    std::fflush(s.console);
+    return std::string(buffer_, length_);
+  }
+  // The trace without its times: "AC 53 00 FF AC 53", "RELEASE", ...
+  std::vector<std::string> Events() const {
+    std::vector<std::string> events;
+    for (const std::string& line : trace) events.push_back(line.substr(line.find(' ') + 1));
+    return events;
+  }
+  // Only the instructions sent, as their three bytes.
+  std::vector<std::string> Sent() const {
+    std::vector<std::string> sent;
+    for (const std::string& event : Events()) {
+      if (event.size() > 8) sent.push_back(event.substr(0, 8));
+    }
+    return sent;
+  }
+  std::vector<int64_t> WaitsMs() const {
+    std::vector<int64_t> waits;
+    for (const PortEvent& e : port->log) {
+      if (e.kind == 'D') waits.push_back((e.ns + 500'000) / 1'000'000);
+    }
+    return waits;
+  }
+  bool Released() { return (port->sim->ReadRegister(s.RESET_LPT) & 0x02) != 0; }
+
+  CoreSettings s;
+  LoggingPort* port = nullptr;
+  SimChip* chip = nullptr;
+  std::vector<std::string> trace;
+  std::vector<MessageBoxShown> boxes;
+
+ private:
+  char* buffer_ = nullptr;
+  std::size_t length_ = 0;
+};
+
+inline SimOptions EchoFaults(std::vector<unsigned> faults) {
+  SimOptions options;
+  options.echoFaults = std::move(faults);
+  return options;
+}

@@ -1,0 +1,302 @@
+#include "sim_chip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "sim_port.h"
+
+namespace {
+
+using Bytes = std::array<uint8_t, 3>;
+
+// Drives the chip's lines directly, the way the cable does: MOSI is set,
+// MISO is read, then SCK rises and falls. Each line change takes 1 us.
+struct LineDriver {
+  explicit LineDriver(TargetChip kind = TargetChip::AT89S53) : chip(kind) {
+    chip.trace = [this](const std::string& line) { trace.push_back(line); };
+  }
+  void Set(bool r, bool k, bool m) {
+    reset = r;
+    sck = k;
+    mosi = m;
+    now += 1000;
+    chip.Drive(reset, sck, mosi, now);
+  }
+  void Hold() { Set(false, false, mosi); }
+  void Release() { Set(true, sck, mosi); }
+  void Wait(uint64_t ns) { now += ns; }
+  uint8_t Byte(uint8_t out) {
+    uint8_t in = 0;
+    for (int bit = 7; bit >= 0; --bit) {
+      bool level = (out >> bit) & 1;
+      Set(reset, false, level);
+      in = static_cast<uint8_t>((in << 1) | (chip.Miso(now) ? 1 : 0));
+      Set(reset, true, level);
+      Set(reset, false, level);
+    }
+    return in;
+  }
+  Bytes Send(Bytes out) { return {Byte(out[0]), Byte(out[1]), Byte(out[2])}; }
+  // Programming Enable, then the instruction, with the write cycle waited out.
+  void Enable() {
+    Send({0xAC, 0x53, 0x00});
+  }
+
+  SimChip chip;
+  std::vector<std::string> trace;
+  uint64_t now = 0;
+  bool reset = true, sck = false, mosi = false;
+};
+
+constexpr Bytes kEnable{0xAC, 0x53, 0x00};
+constexpr Bytes kErase{0xAC, 0x04, 0x00};
+
+TEST(SimChip, EchoesEachByteWhileTheNextIsShiftedIn) {
+  LineDriver d;
+  d.Hold();
+  EXPECT_EQ(d.Send(kEnable), (Bytes{0xFF, 0xAC, 0x53}));
+  EXPECT_EQ(d.Send({0x12, 0x34, 0x56}), (Bytes{0xFF, 0x12, 0x34}));
+  ASSERT_EQ(d.trace.size(), 3u);
+  EXPECT_EQ(d.trace[0], "1 HOLD");
+  EXPECT_EQ(d.trace[1], "72 AC 53 00 FF AC 53");
+  EXPECT_EQ(d.trace[2], "144 12 34 56 FF 12 34");
+}
+
+TEST(SimChip, ListensOnlyWhileHeldAndAfterProgrammingEnable) {
+  LineDriver d;
+  EXPECT_EQ(d.Send({0x02, 0x00, 0x00}), (Bytes{0xFF, 0xFF, 0xFF}));  // released: runs
+  EXPECT_TRUE(d.trace.empty());
+  d.Hold();
+  d.Send({0x02, 0x00, 0x00});  // no Programming Enable yet
+  EXPECT_EQ(d.chip.flash[0], 0xFF);
+  d.Send(kEnable);
+  d.Send({0x02, 0x00, 0x00});
+  EXPECT_EQ(d.chip.flash[0], 0x00);
+  d.Release();
+  d.Hold();  // a new programming session needs a new Programming Enable
+  d.Wait(kSimWriteCycleNs);
+  d.Send(kErase);
+  EXPECT_EQ(d.chip.flash[0], 0x00);
+  EXPECT_EQ(d.trace[d.trace.size() - 3].substr(d.trace[d.trace.size() - 3].find(' ')),
+            " RELEASE");
+}
+
+TEST(SimChip, FlashWritesOnlyClearBitsAndEraseRestores) {
+  LineDriver d;
+  d.Hold();
+  d.Send(kEnable);
+  d.Send({0x92, 0x34, 0xF0});
+  d.Wait(kSimWriteCycleNs);
+  d.Send({0x92, 0x34, 0x3C});
+  d.Wait(kSimWriteCycleNs);
+  EXPECT_EQ(d.chip.flash[0x1234], 0x30);
+  d.Send(kErase);
+  EXPECT_EQ(d.chip.flash[0x1234], 0xFF);
+}
+
+TEST(SimChip, InstructionsWhileBusyAreLostAndGetNoEcho) {
+  LineDriver d;
+  d.Hold();
+  d.Send(kEnable);
+  d.Send({0x02, 0x00, 0x00});
+  d.Wait(kSimWriteCycleNs - 200'000);  // short of the write cycle
+  EXPECT_EQ(d.Send({0x02, 0x01, 0x00}), (Bytes{0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(d.chip.flash[1], 0xFF);
+  d.Wait(kSimWriteCycleNs);
+  EXPECT_EQ(d.Send({0x02, 0x01, 0x00}), (Bytes{0xFF, 0x02, 0x01}));
+  EXPECT_EQ(d.chip.flash[1], 0x00);
+
+  d.Wait(kSimWriteCycleNs);
+  d.Send(kErase);
+  d.Wait(kSimEraseCycleNs - 1'000'000);
+  d.Send({0x02, 0x02, 0x00});
+  EXPECT_EQ(d.chip.flash[2], 0xFF);
+  d.Wait(1'000'000);
+  d.Send({0x02, 0x02, 0x00});
+  EXPECT_EQ(d.chip.flash[2], 0x00);
+}
+
+TEST(SimChip, LockBitsBlockCodeWritesUntilErase) {
+  struct Case {
+    uint8_t second;
+    uint8_t bits;
+  };
+  const Case levels[] = {{0x67, kLockBit1},
+                         {0x27, kLockBit1 | kLockBit2},
+                         {0x07, kLockBit1 | kLockBit2 | kLockBit3}};
+  for (const Case& level : levels) {
+    LineDriver d;
+    d.Hold();
+    d.Send(kEnable);
+    d.Send({0xAC, level.second, 0x00});
+    EXPECT_EQ(d.chip.lockBits, level.bits) << int(level.second);
+    d.Wait(kSimWriteCycleNs);
+    d.Send({0x02, 0x00, 0x00});
+    d.Wait(kSimWriteCycleNs);
+    EXPECT_EQ(d.chip.flash[0], 0xFF);
+    d.Send(kErase);
+    d.Wait(kSimEraseCycleNs);
+    EXPECT_EQ(d.chip.lockBits, 0);
+    d.Send({0x02, 0x00, 0x00});
+    EXPECT_EQ(d.chip.flash[0], 0x00);
+  }
+}
+
+TEST(SimChip, CodeAddressesAsEachChipDecodesThem) {
+  struct Case {
+    TargetChip chip;
+    Bytes write;
+    std::size_t location;
+  };
+  const Case cases[] = {
+      {TargetChip::AT89S53, {0x06, 0x00, 0x00}, 0x2000},
+      {TargetChip::AT89S53, {0x7E, 0xFF, 0x00}, 0x2FFF},
+      {TargetChip::AT89S53, {0x86, 0x00, 0x00}, 0x0000},  // 3000H folds onto the start
+      {TargetChip::AT89S8252, {0x06, 0x00, 0x00}, 0x0000},  // no A13
+      {TargetChip::AT89S8252, {0xFA, 0xFF, 0x00}, 0x1FFF},
+  };
+  for (const Case& c : cases) {
+    LineDriver d(c.chip);
+    d.Hold();
+    d.Send(kEnable);
+    d.Send(c.write);
+    EXPECT_EQ(d.chip.flash[c.location], 0x00) << int(c.write[0]);
+    EXPECT_EQ(std::count(d.chip.flash.begin(), d.chip.flash.end(), 0x00), 1);
+  }
+}
+
+TEST(SimChip, FaultsAbsentChipAndCorruptedEcho) {
+  LineDriver absent;
+  absent.chip.absent = true;
+  absent.Hold();
+  EXPECT_EQ(absent.Send(kEnable), (Bytes{0xFF, 0xFF, 0xFF}));
+  absent.Send({0x02, 0x00, 0x00});
+  EXPECT_EQ(absent.chip.flash[0], 0xFF);
+
+  LineDriver echo;
+  echo.chip.echoFaults = {2};
+  echo.Hold();
+  EXPECT_EQ(echo.Send(kEnable), (Bytes{0xFF, 0xAC, 0x53}));
+  EXPECT_EQ(echo.Send({0x02, 0x00, 0x00}), (Bytes{0xFF, 0xFD, 0xFF}));
+  EXPECT_EQ(echo.chip.flash[0], 0x00);  // executed all the same
+  echo.Wait(kSimWriteCycleNs);
+  EXPECT_EQ(echo.Send({0x02, 0x01, 0x00}), (Bytes{0xFF, 0x02, 0x01}));
+}
+
+SimOptions ImageOptions(const std::string& image) {
+  SimOptions options;
+  options.image = image;
+  return options;
+}
+
+class SimPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("simport-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    image = (dir / "chip.bin").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+  std::string image;
+};
+
+TEST_F(SimPortTest, RegistersCarryTheLinesOfTheCablesPort) {
+  SimOptions options;
+  options.lpt = 2;
+  SimPort port(TargetChip::AT89S8252, options);
+  std::string error;
+  ASSERT_TRUE(port.Open(error)) << error;
+  std::vector<std::string> trace;
+  port.chip.trace = [&](const std::string& line) { trace.push_back(line); };
+  // LPT1 has no cable: nothing reaches the chip, MISO reads high.
+  port.WriteRegister(0x378, 0x00);
+  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(port.ReadRegister(0x379), 0xDF);
+  // LPT2 data bit 1 is RESET; the status register's other bits stay fixed.
+  port.WriteRegister(0x278, 0x00);
+  ASSERT_EQ(trace.size(), 1u);
+  EXPECT_EQ(trace[0], std::to_string(port.nowNs / 1000) + " HOLD");
+  EXPECT_EQ(port.ReadRegister(0x279), 0xDF);
+  EXPECT_EQ(port.ReadRegister(0x27A), 0x0C);
+  port.Wait(std::chrono::milliseconds(3));
+  EXPECT_EQ(port.requestedWaitNs, 3'000'000u);
+}
+
+TEST_F(SimPortTest, ImageAndLockFileSurviveARun) {
+  {
+    SimPort port(TargetChip::AT89S53, ImageOptions(image));
+    std::string error;
+    ASSERT_TRUE(port.Open(error)) << error;
+    port.chip.flash[5] = 0x12;
+    port.chip.lockBits = kLockBit1 | kLockBit2;
+    port.chip.flashChanged = true;
+  }
+  EXPECT_EQ(std::filesystem::file_size(image), 12288u);
+  std::ifstream lock(LockFileName(image));
+  std::string text((std::istreambuf_iterator<char>(lock)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "LB1 LB2\n");
+
+  SimPort again(TargetChip::AT89S53, ImageOptions(image));
+  std::string error;
+  ASSERT_TRUE(again.Open(error)) << error;
+  EXPECT_EQ(again.chip.flash[5], 0x12);
+  EXPECT_EQ(again.chip.lockBits, kLockBit1 | kLockBit2);
+
+  // The same image is the wrong size for the other chip.
+  SimPort other(TargetChip::AT89S8252, ImageOptions(image));
+  EXPECT_FALSE(other.Open(error));
+  EXPECT_NE(error.find("12288"), std::string::npos) << error;
+  EXPECT_NE(error.find("8192"), std::string::npos) << error;
+}
+
+TEST(SimOptions, EnvironmentSettings) {
+  struct Case {
+    const char* fault;
+    const char* lpt;
+    bool ok;
+    bool absent;
+    std::vector<unsigned> echo;
+    uint8_t cableLpt;
+  };
+  const Case cases[] = {
+      {"", "", true, false, {}, 1},
+      {"absent", "2", true, true, {}, 2},
+      {"echo:3", "1", true, false, {3}, 1},
+      {"echo:2,7", "", true, false, {2, 7}, 1},
+      {"echo:0", "", false, false, {}, 1},
+      {"echo:", "", false, false, {}, 1},
+      {"echo:x", "", false, false, {}, 1},
+      {"noisy", "", false, false, {}, 1},
+      {"", "3", false, false, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fault) + "/" + c.lpt);
+    setenv("SPI_SIM_FAULT", c.fault, 1);
+    setenv("SPI_SIM_LPT", c.lpt, 1);
+    SimOptions options;
+    std::string error;
+    EXPECT_EQ(SimOptionsFromEnvironment(options, error), c.ok);
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(options.absent, c.absent);
+    EXPECT_EQ(options.echoFaults, c.echo);
+    EXPECT_EQ(options.lpt, c.cableLpt);
+  }
+  unsetenv("SPI_SIM_FAULT");
+  unsetenv("SPI_SIM_LPT");
+}
+
+}  // namespace

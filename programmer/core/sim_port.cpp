@@ -1,0 +1,219 @@
+#include "sim_port.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+// Other status bits read as a printer port with nothing attached shows them;
+// only bit 6 (MISO) carries the chip's answer.
+constexpr uint8_t kStatusIdleBits = 0x9F;
+constexpr uint8_t kMisoBit = 0x40;
+
+struct LockBitName {
+  uint8_t bit;
+  std::string_view name;
+};
+constexpr LockBitName kLockBitNames[] = {
+    {kLockBit1, "LB1"}, {kLockBit2, "LB2"}, {kLockBit3, "LB3"}};
+
+std::string LockText(uint8_t bits) {
+  std::string text;
+  for (const auto& entry : kLockBitNames) {
+    if (bits & entry.bit) {
+      if (!text.empty()) text += ' ';
+      text += entry.name;
+    }
+  }
+  return text.empty() ? "none" : text;
+}
+
+uint8_t ParseLockText(const std::string& text) {
+  uint8_t bits = 0;
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) {
+    for (const auto& entry : kLockBitNames) {
+      if (word == entry.name) bits |= entry.bit;
+    }
+  }
+  return bits;
+}
+
+bool ParseUnsigned(std::string_view text, unsigned& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+}  // namespace
+
+std::string LockFileName(const std::string& image) { return image + ".lock"; }
+
+bool SimOptionsFromEnvironment(SimOptions& options, std::string& error) {
+  if (const char* trace = std::getenv("SPI_SIM_TRACE")) options.trace = trace;
+  if (const char* realTime = std::getenv("SPI_SIM_REALTIME"); realTime && *realTime) {
+    options.realTime = std::string_view(realTime) != "0";
+  }
+  if (const char* lpt = std::getenv("SPI_SIM_LPT"); lpt && *lpt) {
+    std::string_view value(lpt);
+    if (value != "1" && value != "2") {
+      error = "SPI_SIM_LPT=" + std::string(value) + ": the simulated cable can be on LPT 1 or 2";
+      return false;
+    }
+    options.lpt = static_cast<uint8_t>(value[0] - '0');
+  }
+  if (const char* fault = std::getenv("SPI_SIM_FAULT"); fault && *fault) {
+    std::string_view value(fault);
+    if (value == "absent") {
+      options.absent = true;
+    } else if (value.starts_with("echo:")) {
+      std::string_view list = value.substr(5);
+      while (true) {
+        auto comma = list.find(',');
+        unsigned k = 0;
+        if (!ParseUnsigned(list.substr(0, comma), k) || k == 0) {
+          error = "SPI_SIM_FAULT=" + std::string(value) +
+                  ": expected echo:K with K counted from 1";
+          return false;
+        }
+        options.echoFaults.push_back(k);
+        if (comma == std::string_view::npos) break;
+        list = list.substr(comma + 1);
+      }
+    } else {
+      error = "SPI_SIM_FAULT=" + std::string(value) + ": expected absent or echo:K";
+      return false;
+    }
+  }
+  return true;
+}
+
+SimPort::SimPort(TargetChip chipKind, SimOptions options)
+    : chip(chipKind), options_(std::move(options)) {
+  chip.absent = options_.absent;
+  chip.echoFaults = options_.echoFaults;
+}
+
+SimPort::~SimPort() {
+  Save();
+  if (trace_) std::fclose(trace_);
+}
+
+bool SimPort::Open(std::string& error) {
+  const std::string& image = options_.image;
+  if (!image.empty()) {
+    std::ifstream in(image, std::ios::binary);
+    if (in) {
+      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+      if (bytes.size() != chip.flash.size()) {
+        error = "sim:" + image + ": the image has " + std::to_string(bytes.size()) +
+                " bytes, the " + std::string(TraitsOf(chip.chip).chipName) +
+                "'s flash has " + std::to_string(chip.flash.size());
+        return false;
+      }
+      chip.flash = std::move(bytes);
+      std::ifstream lock(LockFileName(image));
+      std::string text((std::istreambuf_iterator<char>(lock)), std::istreambuf_iterator<char>());
+      chip.lockBits = ParseLockText(text);
+    } else {
+      // A missing image is a new, erased chip; creating it now reports an
+      // unusable path before anything is done.
+      imageMissing_ = true;
+      Save();
+      if (!std::ifstream(image)) {
+        error = "sim:" + image + ": cannot create the image: " + std::strerror(errno);
+        return false;
+      }
+    }
+  }
+  if (!options_.trace.empty()) {
+    trace_ = std::fopen(options_.trace.c_str(), "w");
+    if (!trace_) {
+      error = "SPI_SIM_TRACE=" + options_.trace + ": " + std::strerror(errno);
+      return false;
+    }
+    chip.trace = [this](const std::string& line) { std::fprintf(trace_, "%s\n", line.c_str()); };
+  }
+  return true;
+}
+
+SimPort::Registers* SimPort::PortAt(uint16_t address, uint16_t& offset) {
+  if (address >= kLpt1Base && address <= kLpt1Base + kControlOffset) {
+    offset = static_cast<uint16_t>(address - kLpt1Base);
+    return &lpt1_;
+  }
+  if (address >= kLpt2Base && address <= kLpt2Base + kControlOffset) {
+    offset = static_cast<uint16_t>(address - kLpt2Base);
+    return &lpt2_;
+  }
+  return nullptr;
+}
+
+uint8_t SimPort::ReadRegister(uint16_t address) {
+  nowNs += kSimPortAccessNs;
+  uint16_t offset = 0;
+  Registers* port = PortAt(address, offset);
+  if (!port) return 0xFF;
+  switch (offset) {
+    case kDataOffset:
+      return port->data;
+    case kControlOffset:
+      return port->control;
+    default: {
+      // A port without the cable has nothing pulling MISO low.
+      bool cable = port == (options_.lpt == 2 ? &lpt2_ : &lpt1_);
+      bool miso = !cable || chip.Miso(nowNs);
+      return static_cast<uint8_t>(kStatusIdleBits | (miso ? kMisoBit : 0));
+    }
+  }
+}
+
+void SimPort::WriteRegister(uint16_t address, uint8_t value) {
+  nowNs += kSimPortAccessNs;
+  uint16_t offset = 0;
+  Registers* port = PortAt(address, offset);
+  if (!port || offset == kStatusOffset) return;
+  bool wasReleased = (port->data & 0x02) != 0;
+  (offset == kDataOffset ? port->data : port->control) = value;
+  if (port != (options_.lpt == 2 ? &lpt2_ : &lpt1_)) return;
+  DriveChip();
+  // Each release ends a chip operation: keep the image current, so a
+  // program that is killed between operations loses nothing.
+  if (!wasReleased && (port->data & 0x02)) Save();
+}
+
+void SimPort::DriveChip() {
+  const Registers& port = options_.lpt == 2 ? lpt2_ : lpt1_;
+  bool reset = (port.data & 0x02) != 0;
+  bool sck = (port.data & 0x01) != 0;
+  bool mosi = (port.control & 0x01) == 0;  // the port inverts the strobe bit
+  chip.Drive(reset, sck, mosi, nowNs);
+}
+
+void SimPort::Wait(std::chrono::nanoseconds duration) {
+  if (duration.count() <= 0) return;
+  requestedWaitNs += static_cast<uint64_t>(duration.count());
+  ++waitCount;
+  nowNs += static_cast<uint64_t>(duration.count());
+  if (options_.realTime) SleepFor(duration);
+}
+
+void SimPort::Save() {
+  if (trace_) std::fflush(trace_);
+  if (options_.image.empty()) return;
+  if (!chip.flashChanged && !imageMissing_) return;
+  std::ofstream out(options_.image, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(chip.flash.data()),
+            static_cast<std::streamsize>(chip.flash.size()));
+  std::ofstream lock(LockFileName(options_.image), std::ios::trunc);
+  lock << LockText(chip.lockBits) << '\n';
+  chip.flashChanged = false;
+  imageMissing_ = false;
+}

@@ -1,0 +1,67 @@
+// The simulated cable: the registers of LPT1 and LPT2, the chip on the port
+// the cable is plugged into, the flash image file, the trace and the
+// virtual clock.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "port_io.h"
+#include "sim_chip.h"
+
+// Each register access takes this long on the virtual clock, as on an ISA bus.
+inline constexpr uint64_t kSimPortAccessNs = 1000;
+
+struct SimOptions {
+  std::string image;              // flash image file; "" keeps it in memory
+  std::string trace;              // SPI_SIM_TRACE, "" for none
+  bool absent = false;            // SPI_SIM_FAULT=absent
+  std::vector<unsigned> echoFaults;  // SPI_SIM_FAULT=echo:K[,K...]
+  uint8_t lpt = 1;                // SPI_SIM_LPT: the port the cable is on
+  bool realTime = false;          // SPI_SIM_REALTIME=1: also sleep for real
+};
+
+// Reads SPI_SIM_TRACE, SPI_SIM_FAULT, SPI_SIM_LPT and SPI_SIM_REALTIME; on a malformed value
+// returns false with `error` set.
+bool SimOptionsFromEnvironment(SimOptions& options, std::string& error);
+
+// The lock bits live beside the image in IMAGE.lock.
+std::string LockFileName(const std::string& image);
+
+class SimPort : public PortBackend {
+ public:
+  SimPort(TargetChip chip, SimOptions options);
+  ~SimPort() override;
+
+  // Loads the image and lock file (an absent image starts erased) and opens
+  // the trace; false with `error` set when that fails.
+  bool Open(std::string& error);
+
+  uint8_t ReadRegister(uint16_t address) override;
+  void WriteRegister(uint16_t address, uint8_t value) override;
+  void Wait(std::chrono::nanoseconds duration) override;
+  bool Serves(uint8_t) const override { return true; }
+  void Save() override;
+
+  SimChip chip;
+  uint64_t nowNs = 0;               // the virtual clock
+  uint64_t requestedWaitNs = 0;     // sum of all waits asked for
+  uint64_t waitCount = 0;           // and how many there were
+
+ private:
+  struct Registers {
+    uint8_t data = 0xFF;     // RESET set: the chip runs while nobody programs
+    uint8_t control = 0x0C;  // the usual value after a printer port's reset
+  };
+  Registers* PortAt(uint16_t address, uint16_t& offset);
+  void DriveChip();
+
+  SimOptions options_;
+  Registers lpt1_, lpt2_;
+  bool lockChanged_ = false;
+  bool imageMissing_ = false;
+  std::FILE* trace_ = nullptr;
+};
