@@ -3,6 +3,7 @@
 // messages, for each command's success and failure.
 #include "gp_fixture.h"
 
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -235,6 +236,71 @@ TEST_F(CommandTest, SecondEchoMismatchFailsTheErase) {
   Confirm("&Erase", "Flash Memory");
   ExpectOneMessage("Erase flash memory ok.", "Erase", MB_ICONASTERISK);
   Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// Virtual microseconds from the instruction sending `first` to the one
+// sending `second`, from the trace.
+long Gap(const fs::path& trace, const std::string& first, const std::string& second) {
+  std::ifstream in(trace);
+  long from = -1;
+  for (std::string line; std::getline(in, line);) {
+    const auto blank = line.find(' ');
+    const long time = std::stol(line.substr(0, blank));
+    const std::string sent = line.substr(blank + 1, 8);
+    if (sent == first) from = time;
+    if (sent == second && from >= 0) return time - from;
+  }
+  return -1;
+}
+
+TEST_F(CommandTest, DelayFactorSetsTheWaitsAfterEachInstruction) {
+  // After Programming Enable the windowed build waits 5 + 20 countdowns of
+  // `milsec`; 30000 stands for about 25 ms in all, 0 for none.
+  struct Case {
+    const char* typed;
+    long atLeast;
+    long below;
+  };
+  const Case cases[] = {{"30000", 25000, 26000}, {"3000", 2500, 2700}, {"0", 0, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    fs::remove(File("trace.txt"));
+    finished = false;
+    seam.messages.clear();
+    ps.core = CoreSettings{};
+    UnregisterClass(kClassName, &instance);
+    Start();
+    Answer([&](HWND h) {
+      Type(h, IDC_DELAY, c.typed);
+      Click(h, IDOK);
+    });
+    Menu("&Option", "Deley");
+    Confirm("&Erase", "Flash Memory");
+    ExpectOneMessage("Erase flash memory ok.", "Erase", MB_ICONASTERISK);
+    Finish();
+    const long gap = Gap(File("trace.txt"), "AC 53 FF", "AC 04 00");
+    EXPECT_GE(gap, c.atLeast);
+    EXPECT_LT(gap, c.below);
+  }
+}
+
+TEST_F(CommandTest, WritesWithoutWaitsFailOnTheBusyChip) {
+  // With delay 0 each Write Code Byte reaches the chip while it still
+  // writes the previous byte: the echoes fail and the run stops.
+  Write("prog.hex", HexRecord(0, {0x01, 0x02, 0x03}) + kEndRecord);
+  Start();
+  Answer([](HWND h) {
+    Type(h, IDC_DELAY, "0");
+    Click(h, IDOK);
+  });
+  Menu("&Option", "Deley");
+  Program("prog");
+  ExpectOneMessage("Program error", "Error", MB_ICONEXCLAMATION);
+  ExpectIdle();
 }
 
 }  // namespace
