@@ -304,3 +304,22 @@ TEST_F(CommandTest, WritesWithoutWaitsFailOnTheBusyChip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandTest, PortThatCannotBeOpenedIsReportedAndNothingIsSent) {
+  setenv("SPI_PORT", "ppdev:/nonexistent/parport9", 1);
+  Start();
+  // The window opens all the same, after the port's message.
+  ASSERT_EQ(seam.messages.size(), 1u);
+  const std::string reason = seam.messages[0].text;
+  EXPECT_NE(reason.find("/nonexistent/parport9"), std::string::npos) << reason;
+  EXPECT_EQ(seam.messages[0].icon, MB_ICONHAND);
+  seam.messages.clear();
+  Confirm("&Erase", "Flash Memory");
+  ASSERT_EQ(seam.messages.size(), 1u);
+  EXPECT_NE(seam.messages[0].text, "Erase flash memory ok.");
+  ExpectIdle();
+}
+
+}  // namespace
