@@ -1,6 +1,8 @@
 #include "driver.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -133,6 +135,14 @@ void StartProgram(AssemblerState& state) {
   state.formFeed = true;
   state.dateInHeader = false;
   state.nullFill = false;
+  // SOURCE_DATE_EPOCH (seconds since 1970, UTC) makes listings reproducible.
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    long long seconds = std::strtoll(epoch, &end, 10);
+    std::time_t when = static_cast<std::time_t>(seconds);
+    if (*end == '\0' && errno == 0 && seconds >= 0 && gmtime_r(&when, &state.runTime) != nullptr) return;
+  }
   std::time_t now = std::time(nullptr);
   localtime_r(&now, &state.runTime);
 }

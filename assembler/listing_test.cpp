@@ -243,5 +243,22 @@ TEST_F(ListingWriter, ContinuationLineCanStartANewPage) {
   EXPECT_EQ(state.listedValue, 0x0108);
 }
 
+// With SOURCE_DATE_EPOCH set, the header date is that moment in UTC
+// (reproducible listings, whatever the local time zone); the date line
+// ends in column 131 like the product line.
+TEST(Listing, DateInHeaderHonoursSourceDateEpoch) {
+  const char* oldEpoch = std::getenv("SOURCE_DATE_EPOCH");
+  std::string savedEpoch = oldEpoch ? oldEpoch : "";
+  setenv("SOURCE_DATE_EPOCH", "566160300", 1);  // 1987-12-10 18:45 UTC
+  TempDir dir;
+  dir.Write("prog.asm", "$date\n end\n");
+  RunInProcess(dir, {"-l", "prog"});
+  if (oldEpoch) setenv("SOURCE_DATE_EPOCH", savedEpoch.c_str(), 1); else unsetenv("SOURCE_DATE_EPOCH");
+  std::vector<std::string> lines = Lines(dir.Read("prog.lst"));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "prog.asm" + std::string(40 + 61, ' ') + "Thu. 10-Dec-1987 18:45");
+  EXPECT_EQ(lines[1].size(), lines[2].size());
+}
+
 }  // namespace
 }  // namespace korax
