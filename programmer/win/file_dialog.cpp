@@ -8,8 +8,10 @@
 
 #include "resource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -21,6 +23,13 @@ constexpr long kLargestFile = 32767;
 constexpr const char* kNameTooLong = "File name too long.";
 constexpr const char* kSpecTooLong = "File pattern too long.";
 constexpr const char* kExtTooLong = "Default extension too long.";
+
+// Copies text into a fixed buffer, cut to its size.
+void CopyCut(char* dest, size_t size, const std::string& text) {
+  const size_t n = std::min(text.size(), size - 1);
+  std::memcpy(dest, text.data(), n);
+  dest[n] = '\0';
+}
 
 BOOL Refuse(HWND hDlg, const char* text) {
   MessageBox(hDlg, text, nullptr, MB_OK | MB_ICONHAND);
@@ -64,9 +73,9 @@ BOOL OpenChosenFile(ProgramState& ps, HWND hDlg) {
     _lclose(hFile);
     // Two names of up to 127 characters may not fit `str`: the message is
     // then cut short, never overrun.
-    const int length = std::snprintf(ps.str, sizeof ps.str, "Not enough memory to load %s.\n%s exceeds%id byte.",
-                                     fd.OpenName, fd.OpenName, static_cast<int>(kLargestFile));
-    (void)length;
+    const std::string message = std::string("Not enough memory to load ") + fd.OpenName + ".\n" + fd.OpenName +
+                                " exceeds" + std::to_string(kLargestFile) + "d byte.";
+    CopyCut(ps.str, sizeof ps.str, message);
     MessageBox(hDlg, ps.str, nullptr, MB_OK | MB_ICONHAND);
     return TRUE;
   }
@@ -91,7 +100,7 @@ BOOL TakeListSelection(ProgramState& ps, HWND hDlg) {
   const BOOL isDirectory = DlgDirSelect(hDlg, ps.str, sizeof ps.str, IDC_FILES);
   const int length = lstrlen(ps.str) + (isDirectory ? lstrlen(ps.fileDialog.DefSpec) : 0);
   if (length > kNameCapacity) return Refuse(hDlg, kNameTooLong);
-  if (isDirectory) std::strcat(ps.str, ps.fileDialog.DefSpec);
+  if (isDirectory) CopyCut(ps.str, sizeof ps.str, std::string(ps.str) + ps.fileDialog.DefSpec);
   SetDlgItemText(hDlg, IDC_FILENAME, ps.str);
   SelectFileName(hDlg);
   return TRUE;

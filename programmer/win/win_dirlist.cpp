@@ -55,7 +55,7 @@ int DlgDirList(HWND hDlg, char* pathSpec, int listBoxId, int staticPathId, UINT 
       pattern.clear();
     }
   }
-  if (pattern.empty()) pattern = "*";
+  if (pattern.empty()) pattern.assign(1, '*');
   if (!dir.empty() && chdir(dir.c_str()) != 0) return FALSE;
   // The platform leaves only the pattern in the caller's text.
   if (pathSpec && pattern.size() <= spec.size()) std::memcpy(pathSpec, pattern.c_str(), pattern.size() + 1);
