@@ -1,31 +1,23 @@
 // korax against independent tools: the same instructions assembled by as31
-// and sdas8051 must give the same bytes, and a complete program must run in
-// the s51 simulator and program into the simulated chip with dp53.
+// and sdas8051 must give the same bytes, and a complete program must program
+// into the simulated chip with dp53.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "s51_support.h"
 #include "test_support.h"
 
 namespace korax {
 namespace {
 
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a shell command in `dir`; its output goes to the file `log`.
-int RunIn(const test::TempDir& dir, const std::string& command, const std::string& log) {
-  std::string line = "cd '" + dir.path().string() + "' && (" + command + ") >" + log + " 2>&1";
-  int raw = std::system(line.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
+using test::Installed;
+using test::RunIn;
 
 using Image = std::map<uint16_t, uint8_t>;
 
@@ -330,52 +322,8 @@ TEST(Peer, EveryOpcodeAsSdas8051AssemblesIt) {
   CompareImages(KoraxImage(), ImageOf(dir.Read("prog.ihx")), kSdas);
 }
 
-// --- The example program, simulated and programmed --------------------------
-
-constexpr char kExample[] = KIT_SOURCE_DIR "/examples/running_light.asm";
-
-// Assembles the example with the built korax into `dir` as running_light.hex.
-void AssembleExample(const test::TempDir& dir) {
-  std::filesystem::copy_file(kExample, dir.path() / "running_light.asm");
-  test::RunResult run = test::RunBinary(dir, {"-l", "running_light"});
-  ASSERT_EQ(run.status, 0) << run.console;
-  ASSERT_NE(run.console.find("No errors detected"), std::string::npos) << run.console;
-  ASSERT_TRUE(dir.Exists("running_light.hex"));
-}
-
-// The running light, two simulated seconds on a 12 MHz 8051: one step every
-// 50 timer ticks of 10000 cycles (plus the few cycles each reload loses), so
-// three steps by then, the lit LED (a 0 bit on P1) three places up.
-TEST(Peer, ExampleRunsInS51) {
-  if (!Installed("s51")) GTEST_SKIP() << "s51 (sdcc-ucsim) is not installed";
-  test::TempDir dir;
-  AssembleExample(dir);
-  dir.Write("commands", "step 1000000\ndump iram 0x30 0x32\ndump sfr 0x90 0x90\nquit\n");
-  int status = RunIn(dir, "timeout 120 s51 -t 8051 -X 12M running_light.hex <commands", "s51.log");
-  std::string log = dir.Read("s51.log");
-  ASSERT_EQ(status, 0) << log;
-
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(Simulated (\d+) ticks)"))) << log;
-  double cycles = std::stod(m[1]) / 12.0;
-  ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(\n0x30\s+([0-9a-f]{2}) ([0-9a-f]{2}) ([0-9a-f]{2}))")))
-      << log;
-  int count = std::stoi(m[1], nullptr, 16);
-  int steps = std::stoi(m[2], nullptr, 16);
-  int pattern = std::stoi(m[3], nullptr, 16);
-  ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(0x90 P1:\s+0b[01]+ 0x([0-9a-f]{2}))"))) << log;
-  int port = std::stoi(m[1], nullptr, 16);
-
-  EXPECT_GT(cycles, 1.9e6);
-  // One step per 50 ticks of 10000 to 10020 cycles.
-  EXPECT_LE(steps, static_cast<int>(cycles / 500000.0));
-  EXPECT_GE(steps, static_cast<int>((cycles - 100.0) / 501000.0));
-  EXPECT_GE(steps, 3);
-  EXPECT_GE(count, 1);
-  EXPECT_LE(count, 50);
-  EXPECT_EQ(pattern, ~(1 << (steps % 8)) & 0xFF);
-  EXPECT_EQ(port, pattern);
-}
+// --- The example program, programmed ----------------------------------------
+// (examples_test.cpp runs every example in the s51 simulator.)
 
 // Programs the example into the simulated AT89S53: its flash must then hold
 // exactly the bytes of the HEX file, erased (0FFH) everywhere else.
@@ -384,7 +332,7 @@ TEST(Peer, ExampleProgramsIntoTheSimulatedChip) {
   if (!std::filesystem::exists(dp53)) GTEST_SKIP() << dp53 << " is not built";
   if (!Installed("srec_cat")) GTEST_SKIP() << "srec_cat (srecord) is not installed";
   test::TempDir dir;
-  AssembleExample(dir);
+  test::AssembleExample(dir, "running_light");
   int status = RunIn(dir, "SPI_PORT=sim:flash.bin '" + dp53.string() + "' running_light.hex", "dp53.log");
   ASSERT_EQ(status, 0) << dir.Read("dp53.log");
   status = RunIn(dir, "srec_cat running_light.hex -Intel -fill 0xFF 0 0x3000 -o expected.bin -Binary", "srec.log");
