@@ -129,8 +129,10 @@ struct AssemblerState {
   // Language settings.
   bool nullFill = false;
   bool skipping = false;
-  int16_t ifDepth = 0;
-  int16_t skipDepth = 0;
+  // 32-bit: a 16-bit count of open `$if` levels wraps after 65536 nested
+  // ones and would end a skipped branch early.
+  int32_t ifDepth = 0;
+  int32_t skipDepth = 0;
 
   // Token, expression and operand state.
   TokenType tokenType = TokenType::None;
@@ -141,10 +143,11 @@ struct AssemblerState {
 
   // The generic jmp and call: the size (2 or 3) each one took in pass 1,
   // by line number, so that pass 2 takes the same size for the same
-  // statement even when a target unknown in pass 1 is known by then.
-  // jumpSizePass is the pass that last used the table: a new pass 1 starts
-  // it afresh.
-  std::map<int32_t, uint8_t> jumpSizes;
+  // statement even when a target unknown in pass 1 is known by then. Two
+  // bits a line (noted, long), so that a source of millions of lines costs
+  // a fraction of its own size. jumpSizePass is the pass that last used the
+  // table: a new pass 1 starts it afresh.
+  std::vector<bool> jumpSizes;
   int jumpSizePass = 0;
 
   // Object-file state.

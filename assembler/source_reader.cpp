@@ -1,5 +1,7 @@
 #include "source_reader.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -35,6 +37,16 @@ bool ReadLinePiece(std::FILE* file, char* buffer) {
 
 }  // namespace
 
+std::FILE* OpenSourceFile(const std::string& name) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  struct stat info {};
+  if (file != nullptr && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
 void RewindSource(AssemblerState& state) {
   if (state.sourceFile != nullptr) {
     std::clearerr(state.sourceFile);
@@ -63,7 +75,7 @@ bool ReadSourceLine(AssemblerState& state) {
 
 void OpenInclude(AssemblerState& state, const char* name) {
   std::string fileName = MakeFileName(name, "inc", false);
-  std::FILE* file = std::fopen(fileName.c_str(), "rb");
+  std::FILE* file = OpenSourceFile(fileName);
   if (file == nullptr) FatalStop(state, "Can't open include file: %s", fileName.c_str());
   state.includeFile = file;
   state.includeActive = true;

@@ -2,9 +2,16 @@
 // back.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "assembler_state.h"
 
 namespace korax {
+
+// Opens a source or include file for reading; nullptr when it cannot be
+// opened or is a folder (which the system would open and then fail to read).
+std::FILE* OpenSourceFile(const std::string& name);
 
 void RewindSource(AssemblerState& state);
 
