@@ -49,6 +49,10 @@ struct SymbolRecord {
   uint8_t flags;  // bit 3: defined more than once; bits 0..2: pass-1 expression error
   uint16_t value;
   ReferenceNode* references;
+  // The last node of `references`: pass 2 notes lines in rising order, so
+  // a line already noted is the first or the last node, and a new one goes
+  // behind the last without walking a list of thousands of uses.
+  ReferenceNode* lastReference;
   char name[17];
 };
 
