@@ -5,8 +5,10 @@
 // object text is well-formed Intel HEX; and, for sources without `$if` and
 // without a label refused in pass 2 (both make the passes differ by
 // design), nor a name defined more than once (a use before the second
-// definition sees the first value in pass 1 and the last in pass 2), pass 1
-// and pass 2 leave every line at the same location.
+// definition sees the first value in pass 1 and the last in pass 2), nor a
+// name with `+` or `.` in it (only the word reader makes such a name, so
+// `org k+1` evaluates k+1 in pass 1 but finds the name k+1 defined further
+// down in pass 2), pass 1 and pass 2 leave every line at the same location.
 #include <unistd.h>
 
 #include <cstdint>
@@ -174,6 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::free(consoleText);
   std::free(listingText);
   std::free(objectText);
+
+  for (const auto& [name, record] : state.symbolIndex) {
+    if (name.find_first_of("+.") != std::string::npos) passesMayDiffer = true;
+  }
 
   if (finished) {
     CheckHexText(object);

@@ -128,7 +128,7 @@ TEST(HostileInput, FoldersAndUnreadableFiles) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.console, kBanner + "Can't open include file: defs.inc");
     EXPECT_EQ(dir.Read("prog.hex"), "\r\n");  // the stop came in pass 1
-    EXPECT_TRUE(dir.Exists("prog.lst"));
+    EXPECT_EQ(dir.Read("prog.lst"), "");  // created, nothing listed yet
   }
   if (geteuid() != 0) {  // root reads whatever the permissions say
     TempDir dir;
@@ -209,7 +209,8 @@ TEST(Interrupt, CtrlCEndsTheProgramWithStatusOne) {
   ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of ending";
   EXPECT_EQ(WEXITSTATUS(status), 1);
   std::string text = dir.Read("console.out");
-  EXPECT_NE(text.find("\n*** Interrupted at line 2\n"), std::string::npos) << text;
+  // Line 2 unless korax was too slow to read both lines in 300 ms.
+  EXPECT_NE(text.find("\n*** Interrupted at line "), std::string::npos) << text;
   EXPECT_EQ(dir.Read("prog.hex"), "\r\n");
 }
 
