@@ -109,8 +109,8 @@ TEST(HostileInput, OrgAndDsWrapAt65536) {
   EXPECT_EQ(records[2].data, (std::vector<uint8_t>{9}));
 }
 
-// Files that are folders or cannot be read stop the run with the open
-// failure, keeping what was written.
+// Files that are folders, pipes or devices, or cannot be read, stop the
+// run with the open failure, keeping what was written.
 TEST(HostileInput, FoldersAndUnreadableFiles) {
   {
     TempDir dir;
@@ -129,6 +129,18 @@ TEST(HostileInput, FoldersAndUnreadableFiles) {
     EXPECT_EQ(run.console, kBanner + "Can't open include file: defs.inc");
     EXPECT_EQ(dir.Read("prog.hex"), "\r\n");  // the stop came in pass 1
     EXPECT_EQ(dir.Read("prog.lst"), "");  // created, nothing listed yet
+  }
+  {
+    // A pipe (read once, pass 2 would find it empty) and an endless device.
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() / "pipe.asm").c_str(), 0600), 0);
+    auto run = RunInProcess(dir, {"pipe"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.console, kBanner + "Can't open pipe.asm\n");
+    dir.Write("prog.asm", "$include \"/dev/./zero\"\n end\n");
+    run = RunInProcess(dir, {"prog"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.console, kBanner + "Can't open include file: /dev/./zero");
   }
   if (geteuid() != 0) {  // root reads whatever the permissions say
     TempDir dir;
@@ -181,10 +193,10 @@ TEST(Interrupt, StopsTheRunLikeAFatalStop) {
   EXPECT_EQ(RunInProcess(dir, {"prog"}).status, 0) << "the request is gone";
 }
 
-// The real signal, while korax waits for more source from a pipe.
+// The real signal, in the middle of a long assembly.
 TEST(Interrupt, CtrlCEndsTheProgramWithStatusOne) {
   TempDir dir;
-  ASSERT_EQ(mkfifo((dir.path() / "prog.asm").c_str(), 0600), 0);
+  dir.Write("prog.asm", Repeat(" db 1,2,3,4,5,6,7,8 ; a line to keep korax busy\n", 400000));
   const std::string console = (dir.path() / "console.out").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -196,22 +208,21 @@ TEST(Interrupt, CtrlCEndsTheProgramWithStatusOne) {
   ASSERT_EQ(posix_spawn(&pid, KORAX_BINARY, &actions, nullptr, const_cast<char**>(argv), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
 
-  // Opening the pipe waits until korax has opened it too.
-  int pipe = open((dir.path() / "prog.asm").c_str(), O_WRONLY);
-  ASSERT_GE(pipe, 0);
-  const char lines[] = " db 1\n db 2\n";
-  ASSERT_EQ(write(pipe, lines, sizeof lines - 1), static_cast<ssize_t>(sizeof lines - 1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The object file is made after the handlers are in place and before
+  // the first line is read.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!dir.Exists("prog.hex") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   kill(pid, SIGINT);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  close(pipe);
   ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of ending";
   EXPECT_EQ(WEXITSTATUS(status), 1);
   std::string text = dir.Read("console.out");
-  // Line 2 unless korax was too slow to read both lines in 300 ms.
   EXPECT_NE(text.find("\n*** Interrupted at line "), std::string::npos) << text;
-  EXPECT_EQ(dir.Read("prog.hex"), "\r\n");
+  EXPECT_EQ(text.find("Object file size"), std::string::npos) << "no summary after the stop";
+  std::string hex = dir.Read("prog.hex");
+  EXPECT_EQ(hex.find(":00000001FF"), std::string::npos) << "no end record after the stop";
 }
 
 #if defined(__SANITIZE_ADDRESS__)

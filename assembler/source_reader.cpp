@@ -1,6 +1,8 @@
 #include "source_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -38,12 +40,18 @@ bool ReadLinePiece(std::FILE* file, char* buffer) {
 }  // namespace
 
 std::FILE* OpenSourceFile(const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  // Opened without waiting, so that a pipe with no writer is refused at
+  // once instead of blocking here.
+  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
   struct stat info {};
-  if (file != nullptr && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
-    std::fclose(file);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
     return nullptr;
   }
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
   return file;
 }
 
