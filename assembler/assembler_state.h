@@ -126,7 +126,7 @@ struct AssemblerState {
   bool dateInHeader = false;
   char title[kTitleSize + 1] = {};
   bool titleSet = false;
-  int16_t pageNumber = 1;
+  int32_t pageNumber = 1;  // a listing of a large source passes page 32767
   int16_t linesOnPage = 0;
   std::tm runTime = {};
 
