@@ -98,7 +98,7 @@ struct AssemblerState {
   bool endSeen = false;
   uint16_t entryAddress = 0;
   bool codeGenerated = false;
-  int32_t objectSize = 0;
+  int64_t objectSize = 0;  // `ds 0FFFFH` under $nullfill: 32768 lines pass 2^31
   int32_t errorCount = 0;
 
   // Line state.

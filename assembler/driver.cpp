@@ -236,7 +236,7 @@ void AssembleFile(AssemblerState& state, const std::string& name) {
     FlushRecord(state, true);
     CloseStream(state.objectFile);
   }
-  Print(state, "Object file size: %d bytes\n", state.objectSize);
+  Print(state, "Object file size: %lld bytes\n", static_cast<long long>(state.objectSize));
   Print(state, "Program entry address: %04X (Hex)\n", state.entryAddress);
   CloseStream(state.sourceFile);
 }
