@@ -19,10 +19,10 @@ build=$(cd "$1" && pwd)
 seconds=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# target : kept corpus
+# target : kept corpus : dictionary (optional)
 targets=(
-  "hex_fuzz:$root/programmer/core/fuzz_corpus"
-  "assembler_fuzz:$root/assembler/fuzz_corpus"
+  "hex_fuzz:$root/programmer/core/fuzz_corpus:"
+  "assembler_fuzz:$root/assembler/fuzz_corpus:$root/assembler/assembler_fuzz.dict"
 )
 
 cmake --build "$build" --target hex_fuzz assembler_fuzz
@@ -32,13 +32,14 @@ trap 'rm -rf "$scratch"' EXIT
 
 status=0
 for entry in "${targets[@]}"; do
-  name=${entry%%:*}
-  corpus=${entry#*:}
+  IFS=: read -r name corpus dict <<<"$entry"
+  extra=()
+  [ -n "$dict" ] && extra+=("-dict=$dict")
   artifacts="$build/fuzz-artifacts/$name"
   mkdir -p "$artifacts" "$scratch/$name"
   echo "== $name: ${seconds}s on $corpus"
   if ! "$build/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "${extra[@]}" \
       "$scratch/$name" "$corpus" </dev/null >"$build/fuzz-$name.log" 2>&1; then
     echo "== $name FAILED; log: $build/fuzz-$name.log, inputs: $artifacts" >&2
     grep -a -E "ERROR|SUMMARY|_fuzz:" "$build/fuzz-$name.log" | head -20 >&2 || true
