@@ -8,7 +8,10 @@
 // definition sees the first value in pass 1 and the last in pass 2), nor a
 // name with `+` or `.` in it (only the word reader makes such a name, so
 // `org k+1` evaluates k+1 in pass 1 but finds the name k+1 defined further
-// down in pass 2), pass 1 and pass 2 leave every line at the same location.
+// down in pass 2), nor a line whose first word was taken for a name that
+// is no name line (U 0, S 5: pass 1 has entered the word with the value 0,
+// so a later `set` of it gives pass 2 another value before that line),
+// pass 1 and pass 2 leave every line at the same location.
 #include <unistd.h>
 
 #include <cstdint>
@@ -157,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       RunPass(state, pass, [&](AssemblerState& s) {
         CheckScanPosition(s);
         if (pass == 2 && s.lineErrorRecorded &&
-            ((s.errorLetter == 'S' && s.errorNumber == 2) || s.errorLetter == 'M'))
+            ((s.errorLetter == 'S' && (s.errorNumber == 2 || s.errorNumber == 5)) ||
+             s.errorLetter == 'M' || s.errorLetter == 'U'))
           passesMayDiffer = true;
         marks[pass - 1].push_back({s.lineNumber, s.includeMark, s.locationCounter});
       });
