@@ -49,6 +49,10 @@ struct SymbolRecord {
   uint8_t flags;  // bit 3: defined more than once; bits 0..2: pass-1 expression error
   uint16_t value;
   ReferenceNode* references;
+  // The last node of `references`: pass 2 notes lines in rising order, so
+  // a line already noted is the first or the last node, and a new one goes
+  // behind the last without walking a list of thousands of uses.
+  ReferenceNode* lastReference;
   char name[17];
 };
 
@@ -94,7 +98,7 @@ struct AssemblerState {
   bool endSeen = false;
   uint16_t entryAddress = 0;
   bool codeGenerated = false;
-  int32_t objectSize = 0;
+  int64_t objectSize = 0;  // `ds 0FFFFH` under $nullfill: 32768 lines pass 2^31
   int32_t errorCount = 0;
 
   // Line state.
@@ -122,15 +126,17 @@ struct AssemblerState {
   bool dateInHeader = false;
   char title[kTitleSize + 1] = {};
   bool titleSet = false;
-  int16_t pageNumber = 1;
+  int32_t pageNumber = 1;  // a listing of a large source passes page 32767
   int16_t linesOnPage = 0;
   std::tm runTime = {};
 
   // Language settings.
   bool nullFill = false;
   bool skipping = false;
-  int16_t ifDepth = 0;
-  int16_t skipDepth = 0;
+  // 32-bit: a 16-bit count of open `$if` levels wraps after 65536 nested
+  // ones and would end a skipped branch early.
+  int32_t ifDepth = 0;
+  int32_t skipDepth = 0;
 
   // Token, expression and operand state.
   TokenType tokenType = TokenType::None;
@@ -141,10 +147,11 @@ struct AssemblerState {
 
   // The generic jmp and call: the size (2 or 3) each one took in pass 1,
   // by line number, so that pass 2 takes the same size for the same
-  // statement even when a target unknown in pass 1 is known by then.
-  // jumpSizePass is the pass that last used the table: a new pass 1 starts
-  // it afresh.
-  std::map<int32_t, uint8_t> jumpSizes;
+  // statement even when a target unknown in pass 1 is known by then. Two
+  // bits a line (noted, long), so that a source of millions of lines costs
+  // a fraction of its own size. jumpSizePass is the pass that last used the
+  // table: a new pass 1 starts it afresh.
+  std::vector<bool> jumpSizes;
   int jumpSizePass = 0;
 
   // Object-file state.

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 
+#include "interrupt_request.h"
 #include "listing.h"
 #include "object_writer.h"
 #include "source_reader.h"
@@ -84,6 +86,11 @@ bool TakeOptions(AssemblerState& state, const char* word) {
   return true;
 }
 
+// Ctrl-C or SIGTERM: stop before the next line as a fatal stop does.
+void StopIfInterrupted(AssemblerState& state) {
+  if (InterruptRequested()) FatalStop(state, "\n*** Interrupted at line %d\n", state.lineNumber);
+}
+
 }  // namespace
 
 void RunPass(AssemblerState& state, int pass, const std::function<void(AssemblerState&)>& afterLine) {
@@ -101,7 +108,9 @@ void RunPass(AssemblerState& state, int pass, const std::function<void(Assembler
   state.skipLine = false;
   if (pass == 2 && state.listingWanted) PageHeader(state, false);
 
-  while (ReadSourceLine(state)) {
+  while (true) {
+    StopIfInterrupted(state);
+    if (!ReadSourceLine(state)) break;
     ++state.lineNumber;
     if (state.verbose && state.lineNumber % 10 == 0) Print(state, "\r%d", state.lineNumber);
     state.scanPos = 0;
@@ -121,6 +130,8 @@ void RunPass(AssemblerState& state, int pass, const std::function<void(Assembler
     if (afterLine) afterLine(state);
     if (state.endSeen) break;
   }
+  // A read cut short by the signal looks like the end of the source.
+  StopIfInterrupted(state);
 
   if (state.verbose) {
     if (pass == 1) Print(state, "\nSymbol table space: %d bytes\n", state.symbolSpace);
@@ -184,7 +195,7 @@ void AssembleFile(AssemblerState& state, const std::string& name) {
   std::string sourceName = MakeFileName(name, "asm", false);
   std::snprintf(state.title, sizeof state.title, "%.*s", kTitleSize, sourceName.c_str());
   // Binary reads: the reader drops CR and honours Ctrl-Z itself.
-  state.sourceFile = std::fopen(sourceName.c_str(), "rb");
+  state.sourceFile = OpenSourceFile(sourceName);
   if (state.sourceFile == nullptr) FatalStop(state, "Can't open %s\n", sourceName.c_str());
 
   // Output files are binary so that their CR LF line ends are written as is.
@@ -225,7 +236,7 @@ void AssembleFile(AssemblerState& state, const std::string& name) {
     FlushRecord(state, true);
     CloseStream(state.objectFile);
   }
-  Print(state, "Object file size: %d bytes\n", state.objectSize);
+  Print(state, "Object file size: %lld bytes\n", static_cast<long long>(state.objectSize));
   Print(state, "Program entry address: %04X (Hex)\n", state.entryAddress);
   CloseStream(state.sourceFile);
 }
@@ -252,6 +263,12 @@ int RunKorax(AssemblerState& state, int argc, const char* const* argv) {
   } catch (const FatalStopException& stop) {
     CloseAllStreams(state);
     return stop.status;
+  } catch (const std::bad_alloc&) {
+    // The heap gave out outside the symbol pool (its index, the jmp sizes):
+    // the same stop as when the pool itself fails.
+    Print(state, "\nOut of memory at line %d", state.lineNumber);
+    CloseAllStreams(state);
+    return 1;
   }
   CloseAllStreams(state);
   return state.anyErrors ? 1 : 0;

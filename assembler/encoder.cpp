@@ -289,9 +289,10 @@ int SizeFromPassOne(AssemblerState& state) {
     if (state.pass == 1) state.jumpSizes.clear();
     state.jumpSizePass = state.pass;
   }
-  if (state.pass != 2) return 0;
-  auto found = state.jumpSizes.find(state.lineNumber);
-  return found == state.jumpSizes.end() ? 0 : found->second;
+  if (state.pass != 2 || state.lineNumber < 0) return 0;
+  const std::size_t at = 2 * static_cast<std::size_t>(state.lineNumber);
+  if (at + 1 >= state.jumpSizes.size() || !state.jumpSizes[at]) return 0;
+  return state.jumpSizes[at + 1] ? 3 : 2;
 }
 
 // Holds the choice of a generic jmp/call to the size of pass 1, and notes
@@ -303,7 +304,12 @@ JumpForm KeepPassOneSize(AssemblerState& state, JumpForm chosen) {
   int kept = SizeFromPassOne(state);
   if (kept == 3) chosen = JumpForm::Long;
   if (kept == 2 && chosen == JumpForm::Long) chosen = JumpForm::Absolute;
-  if (state.pass == 1) state.jumpSizes[state.lineNumber] = chosen == JumpForm::Long ? 3 : 2;
+  if (state.pass == 1 && state.lineNumber >= 0) {
+    const std::size_t at = 2 * static_cast<std::size_t>(state.lineNumber);
+    if (state.jumpSizes.size() < at + 2) state.jumpSizes.resize(at + 2);
+    state.jumpSizes[at] = true;
+    state.jumpSizes[at + 1] = chosen == JumpForm::Long;
+  }
   return chosen;
 }
 

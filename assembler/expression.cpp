@@ -198,9 +198,75 @@ uint16_t Level3(AssemblerState& state) { return LeftToRight(state, kMultiplicati
 uint16_t Level2(AssemblerState& state) { return LeftToRight(state, kAdditive, Level3); }
 uint16_t Level1(AssemblerState& state) { return LeftToRight(state, kRelational, Level2); }
 
+// The same grammar read for its extent alone: no name is looked up and no
+// value is formed, so only a malformed text stops it early. A failed
+// evaluation is read again this way, so that where the scan ends never
+// depends on what the failure was. Otherwise a name not yet defined in
+// pass 1 (or a division by a value pass 1 did not know) would end the
+// scan earlier than pass 2 does, and `db later+1,2` or `cjne a,#later+1,x`
+// would take fewer bytes in pass 1 than in pass 2, moving every address
+// behind them.
+void SkipLevel1(AssemblerState& state, bool& malformed);
+
+void SkipPrimary(AssemblerState& state, bool& malformed) {
+  if (state.tokenType == TokenType::Operator && state.tokenText[0] == '(') {
+    NextToken(state);
+    SkipLevel1(state, malformed);
+    NextToken(state);  // past the `)`, or whatever stands in its place
+    return;
+  }
+  switch (state.tokenType) {
+    case TokenType::Number:
+    case TokenType::Location:
+    case TokenType::Character:
+    case TokenType::Name:
+      NextToken(state);
+      return;
+    default:
+      malformed = true;  // the token stays pending
+  }
+}
+
+void SkipLevel5(AssemblerState& state, bool& malformed) {
+  if (malformed) return;
+  if (state.tokenType == TokenType::Operator && IsOneOf(state.tokenText[0], kPrefix)) NextToken(state);
+  SkipPrimary(state, malformed);
+}
+
+void SkipLevel4(AssemblerState& state, bool& malformed) {
+  if (malformed) return;
+  SkipLevel5(state, malformed);
+  if (state.tokenText[0] == '^' || state.tokenText[0] == '.') {
+    NextToken(state);
+    SkipLevel4(state, malformed);
+  }
+}
+
+template <size_t N>
+void SkipLeftToRight(AssemblerState& state, bool& malformed, const char (&ops)[N],
+                     void (*next)(AssemblerState&, bool&)) {
+  if (malformed) return;
+  next(state, malformed);
+  while (IsOneOf(state.tokenText[0], ops)) {
+    NextToken(state);
+    next(state, malformed);
+  }
+}
+
+void SkipLevel3(AssemblerState& state, bool& malformed) {
+  SkipLeftToRight(state, malformed, kMultiplicative, SkipLevel4);
+}
+void SkipLevel2(AssemblerState& state, bool& malformed) {
+  SkipLeftToRight(state, malformed, kAdditive, SkipLevel3);
+}
+void SkipLevel1(AssemblerState& state, bool& malformed) {
+  SkipLeftToRight(state, malformed, kRelational, SkipLevel2);
+}
+
 }  // namespace
 
 uint16_t EvaluateExpression(AssemblerState& state) {
+  const int start = state.scanPos;
   state.expressionError = 0;
   NextToken(state);
   uint16_t value = 0;
@@ -210,7 +276,13 @@ uint16_t EvaluateExpression(AssemblerState& state) {
     value = Level1(state);
   if (state.tokenType != TokenType::None) SetError(state, 5);
   if (state.expressionError != 0) {
-    RecordError(state, 'E', state.expressionError);
+    const int16_t code = state.expressionError;
+    state.scanPos = start;
+    NextToken(state);
+    bool malformed = false;
+    if (state.tokenText[0] != '\0') SkipLevel1(state, malformed);
+    state.expressionError = code;
+    RecordError(state, 'E', code);
     return 0;
   }
   return value;

@@ -228,6 +228,52 @@ TEST(Expression, WhereTheScanStopsAfterASuccess) {
   }
 }
 
+// A failed expression leaves the scan where its text ends by the grammar,
+// as a sound evaluation of the same text would: what failed (a name not
+// defined yet, a division by zero) must not change how much is read.
+TEST(Expression, WhereTheScanStopsAfterAFailure) {
+  struct Case {
+    const char* text;
+    int code;
+    char stoppedOn;
+  };
+  const Case cases[] = {
+      {"xyz+1, 2", 5, ','},     {"low(xyz), 2", 5, ','}, {"(xyz)*2+1 ; c", 5, ';'},
+      {"1/0+(1+2), 3", 5, ','}, {"-xyz.3, 1", 5, ','},   {"20H.8 + xyz, 1", 5, ','},
+      // Malformed text stops where it did before.
+      {"xyz 5, 1", 5, ','},     {"5 +, 1", 2, ','},      {"(5, 1", 1, ','},
+  };
+  for (const auto& c : cases) {
+    Result r = Eval(c.text);
+    EXPECT_EQ(r.number, c.code) << c.text;
+    EXPECT_EQ(r.value, 0) << c.text;
+    EXPECT_EQ(r.stoppedOn, c.stoppedOn) << c.text;
+  }
+}
+
+// A name defined further down fails in pass 1 only; the statement must
+// still take as many bytes as in pass 2, or every later label is wrong.
+TEST(Expression, ForwardReferencesKeepBothPassesInStep) {
+  const char* statements[] = {
+      " db low(later), high(later)", " db later+1, 2", " dw later-1, later",
+      " cjne a,#low(later),here",    " db (later), 1", " db 1/later+(1), 2",
+      " mov later+1,#(later)",       " db 3 * (later shr 8) , 4",
+  };
+  for (const char* statement : statements) {
+    AssemblerState s;
+    std::vector<test::LineResult> lines =
+        test::RunBothPasses(s, std::string("here:\n") + statement + "\nafter: nop\nlater: end\n");
+    ASSERT_EQ(lines.size(), 4u) << statement;
+    const SymbolRecord* after = LookupSymbol(s, "after");
+    const SymbolRecord* later = LookupSymbol(s, "later");
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(lines[1].errorLetter, 0) << statement;
+    EXPECT_EQ(after->value, lines[2].listedValue) << statement;
+    EXPECT_EQ(later->value, lines[3].bytes.empty() ? lines[2].listedValue + 1 : 0) << statement;
+  }
+}
+
 TEST(Expression, OnlyTheFirstErrorOfALineIsRecorded) {
   AssemblerState s;
   test::LoadLine(s, "xyz, 7/0");

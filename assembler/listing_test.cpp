@@ -198,6 +198,16 @@ TEST_F(ListingWriter, HeaderWithDateEndsInColumn131) {
   EXPECT_EQ(Written().substr(before), "\r\n" + product + "Page   8\r\nprog.asm" + std::string(40, ' ') + "\r\n\r\n");
 }
 
+// A listing of some two million lines has more than 32767 pages.
+TEST_F(ListingWriter, PageNumbersGoPast32767) {
+  state.pageNumber = 32767;
+  PageHeader(state, false);
+  PageHeader(state, true);
+  std::string text = Written();
+  EXPECT_NE(text.find("Page 32767\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Page 32768\r\n"), std::string::npos) << text;
+}
+
 TEST_F(ListingWriter, LinesWithoutLineFeedStillEndTheirListingLine) {
   // The first part of an over-long line arrives without its line feed.
   state.linesOnPage = 10;

@@ -2,8 +2,10 @@
 #include <cstdio>
 
 #include "driver.h"
+#include "interrupt_request.h"
 
 int main(int argc, char** argv) {
+  korax::InstallInterruptHandlers();
   korax::AssemblerState state;
   state.console = stdout;
   return korax::RunKorax(state, argc - 1, argv + 1);

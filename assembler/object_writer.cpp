@@ -14,8 +14,9 @@ void EmitByte(AssemblerState& state, int value) {
     state.lineCode[state.lineCodeCount++] = byte;
 
   if (state.pass == 2 && !state.noObject) {
-    if (state.recordCount >= 16 ||
-        static_cast<uint16_t>(state.recordAddress + state.recordCount) != state.locationCounter) {
+    // Compared without wrapping: a record never runs from 0FFFFH on to 0,
+    // which readers of the file would take for 10000H.
+    if (state.recordCount >= 16 || state.recordAddress + state.recordCount != state.locationCounter) {
       FlushRecord(state, false);
       state.recordAddress = state.locationCounter;
     }

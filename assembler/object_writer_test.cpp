@@ -76,6 +76,16 @@ TEST(ObjectWriter, NewRecordWheneverTheAddressJumps) {
   for (const auto& c : cases) EXPECT_EQ(ObjectText(c.generate), c.text) << c.name;
 }
 
+// 32768 lines of `ds 0FFFFH` under $nullfill generate more than 2^31 bytes;
+// the count goes on (it was a 32-bit count that overflowed).
+TEST(ObjectWriter, ObjectSizeCountsPastTwoGigabytes) {
+  AssemblerState state;
+  state.pass = 1;
+  state.objectSize = 0x7FFFFFFF;
+  EmitByte(state, 0);
+  EXPECT_EQ(state.objectSize, int64_t{0x80000000});
+}
+
 TEST(ObjectWriter, EndRecordCarriesTheEntryAddress) {
   struct Case {
     uint16_t entry;

@@ -1,5 +1,6 @@
 #include "operand.h"
 
+#include "driver.h"
 #include "expression.h"
 #include "scanner.h"
 #include "symbol_table.h"
@@ -38,6 +39,18 @@ bool TakeKnownWord(AssemblerState& state, const char* word) {
   return false;
 }
 
+// The word read from `start` is a bare name (no `+`, `.` or `$` in it) that
+// could name a symbol: not an operator word such as `low` and not a vector
+// name, which the expression path gives its value.
+bool IsPlainName(const AssemblerState& state, int start, const char* word) {
+  if (!IsNameStart(word[0])) return false;
+  for (int i = start; i < state.scanPos; ++i) {
+    char c = state.lineBuffer[i];
+    if (!IsNameStart(c) && !IsDigit(c)) return false;
+  }
+  return FindOperatorWord(word) == 0 && FindVectorName(word) == nullptr;
+}
+
 }  // namespace
 
 void ClassifyOperand(AssemblerState& state) {
@@ -60,6 +73,15 @@ void ClassifyOperand(AssemblerState& state) {
   char word[kWordSize + 1];
   ReadWord(state, word, kWordSize);
   if (TakeKnownWord(state, word)) return;
+  if (IsPlainName(state, saved, word)) {
+    // A name that is no symbol (yet): in pass 1 it may be one defined
+    // further down, which pass 2 takes from the word alone. Taking it the
+    // same way now keeps the scan, and so the instruction's size, the same
+    // in both passes; the expression path would fail on it with E 5 anyway.
+    state.expressionError = 5;
+    RecordError(state, 'E', 5);
+    return;
+  }
 
   state.scanPos = saved;
   state.operandValue = static_cast<int16_t>(EvaluateExpression(state));

@@ -87,8 +87,8 @@ TEST(ClassifyOperand, KindsAndValues) {
   }
 }
 
-// A symbol defined further down is unknown in pass 1: the operand is then
-// evaluated as an expression, still Direct, and fails quietly with 0.
+// A symbol defined further down is unknown in pass 1: the operand is still
+// Direct and fails quietly with 0.
 TEST(ClassifyOperand, ForwardSymbolInPassOne) {
   AssemblerState state;
   state.pass = 1;
@@ -98,6 +98,31 @@ TEST(ClassifyOperand, ForwardSymbolInPassOne) {
   EXPECT_EQ(state.operandValue, 0);
   EXPECT_EQ(state.expressionError, 5);
   EXPECT_STREQ(state.lineBuffer + state.scanPos, ",#1\n");
+}
+
+// Such a name is taken from the word alone, as pass 2 takes the symbol,
+// so that both passes read the rest of the line alike and size the
+// instruction alike (found by fuzzing: `mov x @dptr,a` took 0 bytes in
+// pass 1 and 3 in pass 2 with x defined further down).
+TEST(ClassifyOperand, NameNotYetDefinedEndsTheOperandLikeASymbol) {
+  AssemblerState state;
+  state.pass = 1;
+  test::LoadLine(state, "later + 1,a");
+  ClassifyOperand(state);
+  EXPECT_EQ(state.operandKind, Kind::Direct);
+  EXPECT_EQ(state.operandValue, 0);
+  EXPECT_EQ(state.expressionError, 5);
+  EXPECT_STREQ(state.lineBuffer + state.scanPos, " + 1,a\n");
+
+  for (const char* statement : {" mov later + 1, a", " mov later @dptr,a", " jb later 1,$"}) {
+    AssemblerState s;
+    std::vector<test::LineResult> lines =
+        test::RunBothPasses(s, std::string(statement) + "\nafter: nop\nlater: end\n");
+    ASSERT_EQ(lines.size(), 3u) << statement;
+    const SymbolRecord* after = LookupSymbol(s, "after");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->value, lines[1].listedValue) << statement;
+  }
 }
 
 }  // namespace

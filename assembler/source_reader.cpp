@@ -1,5 +1,9 @@
 #include "source_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -35,6 +39,22 @@ bool ReadLinePiece(std::FILE* file, char* buffer) {
 
 }  // namespace
 
+std::FILE* OpenSourceFile(const std::string& name) {
+  // Opened without waiting, so that a pipe with no writer is refused at
+  // once instead of blocking here.
+  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
 void RewindSource(AssemblerState& state) {
   if (state.sourceFile != nullptr) {
     std::clearerr(state.sourceFile);
@@ -63,7 +83,7 @@ bool ReadSourceLine(AssemblerState& state) {
 
 void OpenInclude(AssemblerState& state, const char* name) {
   std::string fileName = MakeFileName(name, "inc", false);
-  std::FILE* file = std::fopen(fileName.c_str(), "rb");
+  std::FILE* file = OpenSourceFile(fileName);
   if (file == nullptr) FatalStop(state, "Can't open include file: %s", fileName.c_str());
   state.includeFile = file;
   state.includeActive = true;

@@ -2,9 +2,19 @@
 // back.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "assembler_state.h"
 
 namespace korax {
+
+// Opens a source or include file for reading; nullptr when it cannot be
+// opened or is no regular file. Both passes read the text from its start,
+// so a pipe (pass 2 would find it empty), a device such as /dev/zero (no
+// end) and a folder (the system opens it, then fails every read) are
+// refused.
+std::FILE* OpenSourceFile(const std::string& name);
 
 void RewindSource(AssemblerState& state);
 

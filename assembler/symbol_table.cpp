@@ -121,17 +121,17 @@ SymbolRecord* LookupSymbol(AssemblerState& state, const char* name) {
     // A line is noted once per symbol; the definition line from pass 1
     // stays first. A record made while cross-referencing was off gets its
     // list started here, with the first line that uses it.
-    ReferenceNode* node = record->references;
-    while (node != nullptr && node->line != state.lineNumber && node->next != nullptr)
-      node = node->next;
-    if (node == nullptr || node->line != state.lineNumber) {
+    ReferenceNode* first = record->references;
+    ReferenceNode* last = record->lastReference;
+    if (first == nullptr || (first->line != state.lineNumber && last->line != state.lineNumber)) {
       ReferenceNode* added = NewReferenceNode(state);
       if (added == nullptr) FatalStop(state, "\nOut of memory at line %d", state.lineNumber);
       state.xrefSpace += 4;
-      if (node == nullptr)
+      if (first == nullptr)
         record->references = added;
       else
-        node->next = added;
+        last->next = added;
+      record->lastReference = added;
     }
   }
   state.currentSymbol = record;
@@ -160,6 +160,7 @@ SymbolRecord* DefineSymbol(AssemblerState& state, const char* name) {
   record->flags = 0;
   record->value = 0;
   record->references = nullptr;
+  record->lastReference = nullptr;
 
   if (state.crossReference && state.pass == 1) {
     ReferenceNode* node = NewReferenceNode(state);
@@ -168,6 +169,7 @@ SymbolRecord* DefineSymbol(AssemblerState& state, const char* name) {
       FatalStop(state, "\nCross reference table out of memory at line: %d  Size: %d bytes",
                 state.lineNumber, state.symbolSpace);
     record->references = node;
+    record->lastReference = node;
   }
 
   std::memcpy(record->name, key.c_str(), key.size() + 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,6 +142,30 @@ TEST(SymbolTable, ReferenceListsKeepTheDefinitionFirstAndEachLineOnce) {
   s.lineNumber = 12;
   LookupSymbol(s, "count");
   EXPECT_EQ(References(r), (std::vector<int>{12, 5, 20, 31}));
+}
+
+// A symbol used on 200,000 lines: each use is noted behind the last one
+// without walking the list (a walk made this quadratic: minutes of work).
+TEST(SymbolTable, ManyUsesAreNotedWithoutWalkingTheList) {
+  AssemblerState s;
+  s.crossReference = true;
+  s.pass = 1;
+  s.lineNumber = 1;
+  SymbolRecord* r = DefineSymbol(s, "x");
+  ASSERT_NE(r, nullptr);
+  s.pass = 2;
+  auto start = std::chrono::steady_clock::now();
+  for (int line = 1; line <= 200000; ++line) {
+    s.lineNumber = line;
+    LookupSymbol(s, "x");
+    LookupSymbol(s, "x");
+  }
+  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::vector<int> lines = References(r);
+  ASSERT_EQ(lines.size(), 200000u);
+  EXPECT_EQ(lines[1], 2);
+  EXPECT_EQ(lines.back(), 200000);
+  EXPECT_LT(seconds, 10.0);
 }
 
 TEST(SymbolTable, SymbolMadeWithoutCrossReferenceGetsItsListInPassTwo) {

@@ -1,0 +1,6 @@
+$include "a"
+ mov a,#ten
+$include "b.inc"
+ nop
+$include "d"
+ end

@@ -1,0 +1,3 @@
+k       gh fwd, low fwer,
+ org    k+1
+k       set     k+1

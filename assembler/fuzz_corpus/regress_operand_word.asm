@@ -1,0 +1,2 @@
+ mov`x @dptr,a
+ x
