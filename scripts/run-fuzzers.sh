@@ -1,5 +1,6 @@
 #!/bin/bash
-# Runs each libFuzzer target for a bounded time on its kept corpus.
+# Runs each libFuzzer target for a bounded time on its kept corpus and on
+# the examples and test sources, read where they stand.
 #
 #   scripts/run-fuzzers.sh BUILD_DIR SECONDS
 #
@@ -19,10 +20,10 @@ build=$(cd "$1" && pwd)
 seconds=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# target : kept corpus : dictionary (optional)
+# target : seed folders (comma-separated, read only) : dictionary (optional)
 targets=(
-  "hex_fuzz:$root/programmer/core/fuzz_corpus:"
-  "assembler_fuzz:$root/assembler/fuzz_corpus:$root/assembler/assembler_fuzz.dict"
+  "hex_fuzz:$root/programmer/core/fuzz_corpus,$root/examples:"
+  "assembler_fuzz:$root/assembler/fuzz_corpus,$root/examples,$root/assembler/testdata/listing:$root/assembler/assembler_fuzz.dict"
 )
 
 cmake --build "$build" --target hex_fuzz assembler_fuzz
@@ -32,15 +33,16 @@ trap 'rm -rf "$scratch"' EXIT
 
 status=0
 for entry in "${targets[@]}"; do
-  IFS=: read -r name corpus dict <<<"$entry"
+  IFS=: read -r name seeds dict <<<"$entry"
+  IFS=, read -r -a corpus <<<"$seeds"
   extra=()
   [ -n "$dict" ] && extra+=("-dict=$dict")
   artifacts="$build/fuzz-artifacts/$name"
   mkdir -p "$artifacts" "$scratch/$name"
-  echo "== $name: ${seconds}s on $corpus"
+  echo "== $name: ${seconds}s on ${corpus[*]}"
   if ! "$build/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts/" "${extra[@]}" \
-      "$scratch/$name" "$corpus" </dev/null >"$build/fuzz-$name.log" 2>&1; then
+      "$scratch/$name" "${corpus[@]}" </dev/null >"$build/fuzz-$name.log" 2>&1; then
     echo "== $name FAILED; log: $build/fuzz-$name.log, inputs: $artifacts" >&2
     grep -a -E "ERROR|SUMMARY|_fuzz:" "$build/fuzz-$name.log" | head -20 >&2 || true
     status=1
