@@ -54,8 +54,11 @@ A simulated cable and chip let every programmer be tried without
 hardware.")
 
 # Programs land in /usr/bin, manual pages in /usr/share/man, whatever
-# CMAKE_INSTALL_PREFIX the build folder was configured with.
-set(CPACK_PACKAGING_INSTALL_PREFIX ${KIT_PACKAGE_PREFIX})
+# CMAKE_INSTALL_PREFIX the build folder was configured with; set per
+# generator by CPackProjectConfig.cmake, so that the source package keeps
+# its files at its top.
+set(CPACK_KIT_PACKAGE_PREFIX ${KIT_PACKAGE_PREFIX})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake)
 set(CPACK_SET_DESTDIR OFF)
 
 # The Depends field comes from the libraries the programs link (libc,
@@ -71,14 +74,15 @@ set(CPACK_KIT_STRIP ${CMAKE_STRIP})
 # korax-kit_1.0-1_amd64.deb, the name apt and dpkg users expect.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
-# `cpack --config CPackSourceConfig.cmake` (target package_source) packs the
-# source tree as it stands, without build folders and version control; the
-# dist target below packs the commit instead.
+# The target package_source (cpack --config CPackSourceConfig.cmake) packs
+# the source tree as it stands, untracked files included, without build
+# folders and version control, into korax-kit-VERSION-source.tar.gz; the
+# dist target below packs the commit instead, and is the one to publish.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME ${KIT_PACKAGE_NAME}-${KIT_VERSION})
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${KIT_PACKAGE_NAME}-${KIT_VERSION}-source)
 set(CPACK_SOURCE_IGNORE_FILES
-  "/\\\\.git" "/build[^/]*/" "/\\\\.cache/" "/compile_commands\\\\.json$"
-  "/examples/chip\\\\.bin" "~$" "\\\\.swp$")
+  "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/\\\\.cache/" "/compile_commands\\\\.json$"
+  "/examples/[^/]*\\\\.lst$" "/examples/chip\\\\.bin" "~$" "\\\\.swp$")
 
 include(CPack)
 

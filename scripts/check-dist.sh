@@ -16,11 +16,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "check-dist: $*" >&2; exit 1; }
 
 cmake --build "$build" --target dist >"$work/dist.log" 2>&1 || { cat "$work/dist.log" >&2; fail "target dist failed"; }
-shopt -s nullglob
-tarballs=("$build"/korax-kit-*.tar.gz)
-shopt -u nullglob
-[ "${#tarballs[@]}" -eq 1 ] || fail "expected one korax-kit-*.tar.gz in $build, found ${#tarballs[@]}"
-tarball=${tarballs[0]}
+tarball=$(sed -n 's/^Source tarball of HEAD: //p' "$work/dist.log")
+[ -f "$tarball" ] || { cat "$work/dist.log" >&2; fail "target dist named no tarball"; }
 name=$(basename "$tarball" .tar.gz)
 echo "== $(basename "$tarball") ($(stat -c %s "$tarball") bytes)"
 if [ -n "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ]; then

@@ -109,13 +109,10 @@ for f in "$source_dir"/docs/*.md; do
   listed "$doc/$(basename "$f").gz" || problem "dpkg -c does not show $doc/$(basename "$f").gz (from docs/)"
 done
 # Examples stay uncompressed, as Debian keeps them; demo.sh needs a build folder.
-for f in "$source_dir"/examples/*; do
-  name=$(basename "$f")
-  [ "$name" = demo.sh ] || [ "$name" = CMakeLists.txt ] && continue
-  git -C "$source_dir" ls-files --error-unmatch "examples/$name" >/dev/null 2>&1 || continue
-  listed "$doc/examples/$name" || problem "dpkg -c does not show $doc/examples/$name"
+for f in "$source_dir"/examples/*.asm "$source_dir"/examples/*.inc \
+         "$source_dir"/examples/blink.hex "$source_dir"/examples/Makefile; do
+  listed "$doc/examples/$(basename "$f")" || problem "dpkg -c does not show $doc/examples/$(basename "$f")"
 done
-listed "$doc/examples/Makefile" || problem "the examples' Makefile is not packaged"
 
 # copyright: machine-readable, naming the package's home page and maintainer.
 copyright="$root$doc/copyright"
@@ -125,6 +122,8 @@ if [ -f "$copyright" ]; then
   grep -qxF "Source: $homepage" "$copyright" || problem "copyright's Source is not the Homepage $homepage"
   grep -qxF "Upstream-Contact: $maintainer" "$copyright" || problem "copyright's Upstream-Contact is not the Maintainer"
   grep -q '^Files: \*$' "$copyright" || problem "copyright has no 'Files: *' paragraph"
+  holders=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
+  grep -qxF "Copyright: $holders" "$copyright" || problem "copyright does not name LICENSE's holders '$holders'"
   grep -q '^ Permission is hereby granted' "$copyright" || problem "copyright lacks the MIT licence's text"
   # The licence text is the one of LICENSE, word for word.
   diff <(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE" | tr -s ' \n' ' ') \
