@@ -134,7 +134,7 @@ void EquOrBit(AssemblerState& state, SymbolRecord* symbol) {
   }
 }
 
-// The directives that act on the location counter or emit bytes, by class.
+// The directives that stand where an instruction stands, by class.
 struct Directive {
   int classNumber;
   void (*run)(AssemblerState&);
