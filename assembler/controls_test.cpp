@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "intel_hex.h"
 #include "scanner.h"
+#include "temp_dir.h"
 #include "test_support.h"
 
 namespace korax {
@@ -237,16 +239,16 @@ TEST(ConditionalAssembly, ForwardConditionDiffersBetweenPasses) {
       "later   equ     1\n"
       "        dw      here\n"
       "        end\n");
-  EXPECT_EQ(test::HexData(run.hex), (std::vector<uint8_t>{1, 2, 3, 0, 0}));
+  EXPECT_EQ(kit::test::IntelHexData(run.hex), (std::vector<uint8_t>{1, 2, 3, 0, 0}));
   EXPECT_NE(run.console.find("\nNo errors detected\n"), std::string::npos) << run.console;
 }
 
 // Controls act inside a false branch: the settings change and the include
 // file is read, its lines skipped like the rest of the branch.
 TEST(ConditionalAssembly, ControlsActInFalseBranches) {
-  test::TempDir dir;
+  kit::test::TempDir dir;
   dir.Write("defs.inc", " db 7\n");
-  test::CurrentDir here(dir.path());
+  kit::test::CurrentDir here(dir.path());
   AssemblerState state;
   std::vector<test::LineResult> lines = test::RunBothPasses(state,
                                                             "$if 0\n"
@@ -271,10 +273,10 @@ TEST(ConditionalAssembly, ControlsActInFalseBranches) {
 // An include control inside an include file gets I 0 and the outer file
 // goes on.
 TEST(ConditionalAssembly, IncludeInsideIncludeIsRefused) {
-  test::TempDir dir;
+  kit::test::TempDir dir;
   dir.Write("outer.inc", " db 1\n$include \"inner\"\n db 2\n");
   dir.Write("inner.inc", " db 99\n");
-  test::CurrentDir here(dir.path());
+  kit::test::CurrentDir here(dir.path());
   AssemblerState state;
   PassTwo result = RunSource(state, "$include \"outer\"\n db 3\n");
   EXPECT_EQ(result.bytes, (std::vector<uint8_t>{1, 2, 3}));
@@ -287,7 +289,7 @@ TEST(ConditionalAssembly, SourceEndingInFalseBranch) {
   AssemblerState state;
   test::Assembly run = test::Assemble(" db 1\n$if 0\n db 2\n end\n", {}, {}, &state);
   EXPECT_NE(run.console.find("\nWarning: No end statement found.\n"), std::string::npos) << run.console;
-  EXPECT_EQ(test::HexData(run.hex), (std::vector<uint8_t>{1}));
+  EXPECT_EQ(kit::test::IntelHexData(run.hex), (std::vector<uint8_t>{1}));
   EXPECT_EQ(state.ifDepth, 2);
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "intel_hex.h"
+#include "temp_dir.h"
 #include "test_support.h"
 
 namespace korax {
@@ -12,7 +14,7 @@ namespace {
 
 using test::Assemble;
 using test::RunInProcess;
-using test::TempDir;
+using kit::test::TempDir;
 
 const std::string kBanner = std::string("\n") + kProductName + "  " + kMakerNotice + "\n" +
                             kMakerLine + "\n";
@@ -159,7 +161,7 @@ TEST(Driver, ErrorSummaryAndExitStatus) {
   EXPECT_EQ(two.status, 1);
   EXPECT_NE(two.console.find("\n2 errors\nObject file size: 4 bytes\n"), std::string::npos);
   EXPECT_FALSE(two.hex.empty());  // the object file is still written
-  EXPECT_EQ(test::HexData(two.hex), (std::vector<uint8_t>{0x2C, 0x90, 0x01, 0xF4}));
+  EXPECT_EQ(kit::test::IntelHexData(two.hex), (std::vector<uint8_t>{0x2C, 0x90, 0x01, 0xF4}));
 
   auto one = Assemble(" db 300\n end\n");
   EXPECT_EQ(one.status, 1);
@@ -252,7 +254,7 @@ TEST(Driver, EndInsideAnIncludeFileEndsBothPasses) {
                     {{"defs.inc", " db 1\n end 1\n db 2\n"}});
   EXPECT_EQ(a.status, 0);
   EXPECT_EQ(a.console, kBanner + Summary("\nNo errors detected\n", 2, "0001"));
-  EXPECT_EQ(test::HexData(a.hex), (std::vector<uint8_t>{9, 1}));
+  EXPECT_EQ(kit::test::IntelHexData(a.hex), (std::vector<uint8_t>{9, 1}));
 }
 
 TEST(Driver, LongFileNamesAreUsedWhole) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "intel_hex.h"
+#include "temp_dir.h"
 #include "test_support.h"
 
 namespace korax {
@@ -617,13 +619,13 @@ TEST(Encoder, GenericJumpKeepsThePassOneSize) {
 // The size memory belongs to one source: a second source in the same run,
 // with other lines at the same line numbers, is sized afresh.
 TEST(Encoder, GenericJumpSizesStartAfreshForEachSource) {
-  test::TempDir dir;
+  kit::test::TempDir dir;
   dir.Write("one.asm", " jmp later\nlater: nop\n end\n");
   dir.Write("two.asm", " jmp $\n nop\n end\n");
   test::RunResult run = test::RunInProcess(dir, {"one", "two"});
   EXPECT_EQ(run.status, 0) << run.console;
-  EXPECT_EQ(test::HexData(dir.Read("one.hex")), (std::vector<uint8_t>{0x02, 0x00, 0x03, 0x00}));
-  EXPECT_EQ(test::HexData(dir.Read("two.hex")), (std::vector<uint8_t>{0x80, 0xFE, 0x00}));
+  EXPECT_EQ(kit::test::IntelHexData(dir.Read("one.hex")), (std::vector<uint8_t>{0x02, 0x00, 0x03, 0x00}));
+  EXPECT_EQ(kit::test::IntelHexData(dir.Read("two.hex")), (std::vector<uint8_t>{0x80, 0xFE, 0x00}));
 }
 
 TEST(Encoder, RelativeOffsetCountsFromTheNextInstruction) {

@@ -187,6 +187,10 @@ TEST(Expression, ErrorCodes) {
       {"12A", 6},      {"2B", 6},      {"12A+1", 5},     {"--3", 5},      {"a", 5},
       {"r0", 5},       {"?x", 5},      {"@x", 5},        {"not", 2},      {"1 + (2", 1},
       {"(1+2", 1},     {"5 )", 5},
+      // The evaluation stops at its first failure and only reads past the
+      // rest: a missing operand or `)` behind it is not what is reported,
+      // unless a token is left over.
+      {"12A *", 6},    {"7 / 0 +", 3}, {"(xyz", 1},      {"(12A", 1},     {"12A +, 3", 6},
   };
   for (const auto& c : cases) {
     Result r = Eval(c.text);
@@ -194,6 +198,30 @@ TEST(Expression, ErrorCodes) {
     EXPECT_EQ(r.letter, 'E') << c.text;
     EXPECT_EQ(r.number, c.code) << c.text;
     EXPECT_EQ(r.value, 0) << c.text;
+  }
+}
+
+// Only the names the evaluation reached are noted for the cross-reference:
+// none behind its first failure.
+TEST(Expression, NamesBehindAFailureAreNotReferenced) {
+  struct Case {
+    const char* text;
+    bool referenced;
+  };
+  const Case cases[] = {
+      {"count + xyz", true}, {"xyz + count", false}, {"12A + count", false},
+      {"(5 5 + count", false}, {"-count + 1/0, count", true},
+  };
+  for (const auto& c : cases) {
+    AssemblerState s;
+    s.pass = 1;
+    const SymbolRecord* count = DefineSymbol(s, "count");
+    s.pass = 2;
+    s.crossReference = true;
+    s.lineNumber = 9;
+    Eval(c.text, &s);
+    EXPECT_NE(s.expressionError, 0) << c.text;
+    EXPECT_EQ(count->references != nullptr, c.referenced) << c.text;
   }
 }
 

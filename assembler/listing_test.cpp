@@ -9,27 +9,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "process.h"
+#include "temp_dir.h"
 #include "test_support.h"
 
 namespace korax {
 namespace {
 
 using test::RunInProcess;
-using test::TempDir;
+using kit::test::TempDir;
 
-const std::filesystem::path kTestData = std::filesystem::path(KORAX_SOURCE_DIR) / "testdata" / "listing";
+const std::filesystem::path kTestData = kit::test::SourceDir() / "assembler" / "testdata" / "listing";
 
-std::string ReadTestData(const std::string& name) {
-  std::ifstream in(kTestData / name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadTestData(const std::string& name) { return kit::test::ReadFile(kTestData / name); }
 
 // Splits at CR LF so that a mismatch names the first differing line.
 std::vector<std::string> Lines(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "intel_hex.h"
 #include "test_support.h"
 
 namespace korax {
@@ -106,10 +107,10 @@ TEST(ObjectWriter, RecordsVerifyWithAnIndependentSum) {
     for (int i = 0; i < 37; ++i) EmitByte(s, (i * 53) & 0xFF);
     s.entryAddress = 0xABCD;
   });
-  std::vector<uint8_t> data = test::HexData(text);  // checks the sums
+  std::vector<uint8_t> data = kit::test::IntelHexData(text);  // checks the sums
   ASSERT_EQ(data.size(), 37u);
   for (int i = 0; i < 37; ++i) EXPECT_EQ(data[i], (i * 53) & 0xFF);
-  auto records = test::ParseHex(text);
+  auto records = kit::test::ParseIntelHex(text);
   EXPECT_EQ(records.size(), 4u);
   EXPECT_EQ(records.back().type, 1);
   EXPECT_EQ(records.back().address, 0xABCD);

@@ -48,7 +48,7 @@ bool IsPlainName(const AssemblerState& state, int start, const char* word) {
     char c = state.lineBuffer[i];
     if (!IsNameStart(c) && !IsDigit(c)) return false;
   }
-  return FindOperatorWord(word) == 0 && FindVectorName(word) == nullptr;
+  return FindOperatorWord(word) == Operator::None && FindVectorName(word) == nullptr;
 }
 
 }  // namespace

@@ -1,39 +1,30 @@
 // Hostile input: whatever a user feeds korax ends in a message or a
 // complete run, never in a crash, a hang or a wrong object file.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "interrupt_request.h"
+#include "intel_hex.h"
+#include "temp_dir.h"
 #include "test_support.h"
-
-extern char** environ;
 
 namespace korax {
 namespace {
 
 using namespace std::string_literals;
+using kit::test::IntelHexData;
+using kit::test::ParseIntelHex;
+using kit::test::TempDir;
 using test::Assemble;
-using test::HexData;
-using test::ParseHex;
-using test::RunBinary;
 using test::RunInProcess;
-using test::TempDir;
 
 const std::string kBanner = std::string("\n") + kProductName + "  " + kMakerNotice + "\n" +
                             kMakerLine + "\n";
@@ -80,16 +71,16 @@ TEST(HostileInput, SourcesAssembleToTheirBytes) {
     auto a = Assemble(c.source, {"-c"});
     EXPECT_EQ(a.status, c.status);
     EXPECT_NE(a.console.find("Program entry address:"), std::string::npos) << a.console;
-    ASSERT_FALSE(ParseHex(a.hex).empty());
-    EXPECT_EQ(ParseHex(a.hex).back().type, 1);
+    ASSERT_FALSE(ParseIntelHex(a.hex).empty());
+    EXPECT_EQ(ParseIntelHex(a.hex).back().type, 1);
     if (!c.data.empty()) {
-      EXPECT_EQ(HexData(a.hex), c.data);
+      EXPECT_EQ(IntelHexData(a.hex), c.data);
     }
   }
   // The long line is read in pieces of 127 characters; the statement after
   // it is assembled where the pieces left the location counter.
   auto a = Assemble(" db " + Repeat("1,", 4999) + "1\n db 7\n end\n");
-  std::vector<uint8_t> data = HexData(a.hex);
+  std::vector<uint8_t> data = IntelHexData(a.hex);
   ASSERT_FALSE(data.empty());
   EXPECT_EQ(data.back(), 7);
 }
@@ -99,7 +90,7 @@ TEST(HostileInput, SourcesAssembleToTheirBytes) {
 TEST(HostileInput, OrgAndDsWrapAt65536) {
   auto a = Assemble(" org 0FFFEh\n db 1,2,3\n org 0FFF0h\n ds 20h\n db 9\n end\n");
   EXPECT_EQ(a.status, 0);
-  std::vector<test::HexRecord> records = ParseHex(a.hex);
+  std::vector<kit::test::IntelHexRecord> records = ParseIntelHex(a.hex);
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].address, 0xFFFE);
   EXPECT_EQ(records[0].data, (std::vector<uint8_t>{1, 2}));
@@ -159,23 +150,30 @@ TEST(HostileInput, CommandLines) {
     std::vector<std::string> args;
     int status;
     std::string console;
+    bool assembled;  // prog.asm was assembled into prog.hex
   };
   const std::string longName(5000, 'n');
+  const std::string progSummary =
+      kBanner + "\nNo errors detected\nObject file size: 0 bytes\nProgram entry address: 0000 (Hex)\n";
   const Case cases[] = {
-      {{""}, 1, kBanner + "Can't open .asm\n"},
-      {{longName}, 1, kBanner + "Can't open " + longName + ".asm\n"},
-      {{"-", "-", "-n"}, 0, ""},
-      {{"a.b.c"}, 1, kBanner + "Can't open a.b.c\n"},
-      {{"prog", ""}, 1, ""},  // prog is assembled, then "" fails
+      {{""}, 1, kBanner + "Can't open .asm\n", false},
+      {{longName}, 1, kBanner + "Can't open " + longName + ".asm\n", false},
+      // Options alone, a lone `-` among them: nothing is printed or written.
+      {{"-", "-", "-n"}, 0, "", false},
+      {{"a.b.c"}, 1, kBanner + "Can't open a.b.c\n", false},
+      // prog is assembled, then "" stops the run.
+      {{"prog", ""}, 1, progSummary + kBanner + "Can't open .asm\n", true},
   };
   for (const auto& c : cases) {
     TempDir dir;
     dir.Write("prog.asm", " end\n");
     auto run = RunInProcess(dir, c.args);
     EXPECT_EQ(run.status, c.status) << c.args[0];
-    if (!c.console.empty()) {
-      EXPECT_EQ(run.console, c.console) << c.args[0];
-    }
+    EXPECT_EQ(run.console, c.console) << c.args[0];
+    EXPECT_EQ(dir.Read("prog.hex"), c.assembled ? "\r\n:00000001FF\r\n" : "") << c.args[0];
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, c.assembled ? 2 : 1) << c.args[0];
   }
 }
 
@@ -191,67 +189,6 @@ TEST(Interrupt, StopsTheRunLikeAFatalStop) {
   EXPECT_EQ(dir.Read("prog.hex"), "\r\n");
   EXPECT_EQ(dir.Read("prog.lst"), "");
   EXPECT_EQ(RunInProcess(dir, {"prog"}).status, 0) << "the request is gone";
-}
-
-// The real signal, in the middle of a long assembly.
-TEST(Interrupt, CtrlCEndsTheProgramWithStatusOne) {
-  TempDir dir;
-  dir.Write("prog.asm", Repeat(" db 1,2,3,4,5,6,7,8 ; a line to keep korax busy\n", 400000));
-  const std::string console = (dir.path() / "console.out").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const std::string source = (dir.path() / "prog").string();
-  const char* argv[] = {KORAX_BINARY, source.c_str(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, KORAX_BINARY, &actions, nullptr, const_cast<char**>(argv), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-
-  // The object file is made after the handlers are in place and before
-  // the first line is read.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!dir.Exists("prog.hex") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  kill(pid, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of ending";
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::string text = dir.Read("console.out");
-  EXPECT_NE(text.find("\n*** Interrupted at line "), std::string::npos) << text;
-  EXPECT_EQ(text.find("Object file size"), std::string::npos) << "no summary after the stop";
-  std::string hex = dir.Read("prog.hex");
-  EXPECT_EQ(hex.find(":00000001FF"), std::string::npos) << "no end record after the stop";
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORAX_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORAX_UNDER_ASAN 1
-#endif
-#endif
-
-// With too little memory for its symbols korax stops with the
-// out-of-memory message instead of being killed.
-TEST(ResourceLimits, ExhaustedMemoryStopsWithTheMessage) {
-#if defined(KORAX_UNDER_ASAN)
-  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
-#else
-  TempDir dir;
-  std::string source;
-  for (int i = 0; i < 400000; ++i) source += "s" + std::to_string(i) + "_long_name equ 1\n";
-  dir.Write("many.asm", source + " end\n");
-  std::string command = "cd '" + dir.path().string() + "' && ulimit -v 60000 && '" KORAX_BINARY
-                        "' many >console.out 2>&1";
-  int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 1);
-  std::string console = dir.Read("console.out");
-  EXPECT_NE(console.find("ut of memory at line "), std::string::npos) << console;
-  EXPECT_EQ(dir.Read("many.hex"), "\r\n");
-#endif
 }
 
 }  // namespace

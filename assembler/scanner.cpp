@@ -18,11 +18,17 @@ constexpr std::array<RadixSuffix, 5> kRadixSuffixes{{
     {'B', 2}, {'D', 10}, {'H', 16}, {'O', 8}, {'Q', 8},
 }};
 
-// Operator words; the code of a word is its position plus one.
-constexpr std::array<const char*, 15> kOperatorWords{
-    "mod", "shr", "shl", "high", "low", "eq", "ne", "ge",
-    "gt",  "le",  "lt",  "and",  "or",  "xor", "not",
+struct OperatorWord {
+  const char* word;
+  Operator op;
 };
+constexpr std::array<OperatorWord, 15> kOperatorWords{{
+    {"mod", Operator::Mod}, {"shr", Operator::Shr}, {"shl", Operator::Shl},
+    {"high", Operator::High}, {"low", Operator::Low}, {"eq", Operator::Eq},
+    {"ne", Operator::Ne}, {"ge", Operator::Ge}, {"gt", Operator::Gt},
+    {"le", Operator::Le}, {"lt", Operator::Lt}, {"and", Operator::And},
+    {"or", Operator::Or}, {"xor", Operator::Xor}, {"not", Operator::Not},
+}};
 
 constexpr std::string_view kOperatorChars = "+-*/^().";
 constexpr std::string_view kTokenDelimiters = " \t\n\r+-/*^().,;";
@@ -105,10 +111,10 @@ void NextToken(AssemblerState& state) {
     ++state.scanPos;
   } else if (IsLetter(c) || c == '_') {
     TakeDelimitedToken(state, true);
-    int code = FindOperatorWord(state.tokenText);
-    if (code != 0) {
+    Operator op = FindOperatorWord(state.tokenText);
+    if (op != Operator::None) {
       state.tokenType = TokenType::Operator;
-      state.tokenText[0] = static_cast<char>(code);
+      state.tokenText[0] = static_cast<char>(op);
       state.tokenText[1] = '\0';
     } else {
       state.tokenType = TokenType::Name;
@@ -139,10 +145,10 @@ void NextToken(AssemblerState& state) {
   }
 }
 
-int FindOperatorWord(const char* text) {
-  for (size_t i = 0; i < kOperatorWords.size(); ++i)
-    if (std::strcmp(kOperatorWords[i], text) == 0) return static_cast<int>(i) + 1;
-  return 0;
+Operator FindOperatorWord(const char* text) {
+  for (const auto& entry : kOperatorWords)
+    if (std::strcmp(entry.word, text) == 0) return entry.op;
+  return Operator::None;
 }
 
 uint16_t ConvertNumber(AssemblerState& state, const char* text) {

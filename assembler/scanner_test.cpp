@@ -187,9 +187,9 @@ TEST(Scanner, OverlongTokenIsTakenWholeAndFailsTheExpression) {
 TEST(Scanner, OperatorWordCodes) {
   const char* words[] = {"mod", "shr", "shl", "high", "low", "eq", "ne", "ge",
                          "gt",  "le",  "lt",  "and",  "or",  "xor", "not"};
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(FindOperatorWord(words[i]), i + 1) << words[i];
-  EXPECT_EQ(FindOperatorWord("nand"), 0);
-  EXPECT_EQ(FindOperatorWord(""), 0);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(static_cast<int>(FindOperatorWord(words[i])), i + 1) << words[i];
+  EXPECT_EQ(FindOperatorWord("nand"), Operator::None);
+  EXPECT_EQ(FindOperatorWord(""), Operator::None);
 }
 
 TEST(Scanner, NumbersInEveryRadix) {

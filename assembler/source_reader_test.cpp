@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
 #include "test_support.h"
 
 namespace korax {
 namespace {
 
-using test::CurrentDir;
-using test::TempDir;
+using kit::test::CurrentDir;
+using kit::test::TempDir;
 
 struct Line {
   std::string text;

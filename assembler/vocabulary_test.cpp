@@ -1,45 +1,177 @@
+// The vocabulary checked against sources a reviewer can hold it against:
+// the predefined names against the register map, the register bit layouts
+// and the interrupt vectors of the 8051/8052 data sheets, drawn here as the
+// data sheets draw them; the mnemonics against the instruction set's list.
+// What each instruction form encodes to is checked against the opcode map
+// of as31 and sdas8051 in tests/integration (korax_peer_test.cpp).
 #include "vocabulary.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "test_support.h"
 
 namespace korax {
 namespace {
 
-TEST(Vocabulary, MnemonicsCarryClassAndOpcode) {
-  struct Case {
-    const char* word;
-    int classNumber;
-    int opcode;
-  };
-  const Case cases[] = {
-      {"org", 35, 0x00},  {"end", 4, 0x00},     {"db", 5, 0},       {"dw", 6, 0},
-      {"ds", 9, 0},       {"set", 33, 0},       {"equ", 32, 0},     {"bit", 36, 0},
-      {"reti", 10, 0x32}, {"acall", 11, 0x11},  {"subb", 13, 0x94}, {"xrl", 14, 0x64},
-      {"da", 15, 0xD4},   {"mul", 16, 0xA4},    {"jbc", 17, 0x10},  {"jz", 18, 0x60},
-      {"pop", 19, 0xD0},  {"lcall", 20, 0x12},  {"cpl", 21, 0xF4},  {"setb", 31, 0xD2},
-      {"cjne", 22, 0xA0}, {"djnz", 23, 0xD0},   {"jmp", 24, 0x73},  {"mov", 25, 0},
-      {"movc", 26, 0x83}, {"movx", 27, 0x70},   {"xch", 28, 0xC5},  {"xchd", 29, 0xD0},
-      {"call", 30, 0},
-  };
-  for (const auto& c : cases) {
-    const MnemonicEntry* e = FindMnemonic(c.word);
-    ASSERT_NE(e, nullptr) << c.word;
-    EXPECT_EQ(e->classNumber, c.classNumber) << c.word;
-    EXPECT_EQ(e->opcode, c.opcode) << c.word;
+// The special function registers of the 8052 as the data sheets' SFR
+// memory map shows them: a row of eight addresses from its base, the
+// register at base + column (none where a name is missing).
+struct SfrRow {
+  uint8_t base;
+  const char* names[8];
+};
+constexpr SfrRow kSfrMap[] = {
+    {0xF0, {"B"}},
+    {0xE0, {"ACC"}},
+    {0xD0, {"PSW"}},
+    {0xC8, {"T2CON", nullptr, "RCAP2L", "RCAP2H", "TL2", "TH2"}},
+    {0xB8, {"IP"}},
+    {0xB0, {"P3"}},
+    {0xA8, {"IE"}},
+    {0xA0, {"P2"}},
+    {0x98, {"SCON", "SBUF"}},
+    {0x90, {"P1"}},
+    {0x88, {"TCON", "TMOD", "TL0", "TL1", "TH0", "TH1"}},
+    {0x80, {"P0", "SP", "DPL", "DPH", nullptr, nullptr, nullptr, "PCON"}},
+};
+
+// The bit-addressable registers with their named bits, listed from bit 7
+// down to bit 0 as the data sheets draw each register (none for a bit
+// without a name).
+struct BitRegister {
+  const char* name;
+  const char* bits[8];
+};
+constexpr BitRegister kBitRegisters[] = {
+    {"PSW", {"CY", "AC", "F0", "RS1", "RS0", "OV", nullptr, "P"}},
+    {"TCON", {"TF1", "TR1", "TF0", "TR0", "IE1", "IT1", "IE0", "IT0"}},
+    {"SCON", {"SM0", "SM1", "SM2", "REN", "TB8", "RB8", "TI", "RI"}},
+    {"IE", {"EA", nullptr, "ET2", "ES", "ET1", "EX1", "ET0", "EX0"}},
+    {"P3", {"RD", "WR", "T1", "T0", "INT1", "INT0", "TXD", "RXD"}},
+    {"IP", {nullptr, nullptr, "PT2", "PS", "PT1", "PX1", "PT0", "PX0"}},
+};
+
+// The interrupt sources in the order of their vectors: reset at 0, then
+// external 0, timer 0, external 1, timer 1 and the serial port, 8 bytes
+// apart from 3.
+constexpr const char* kInterruptSources[] = {"EXTI0", "TIMER0", "EXTI1", "TIMER1", "SINT"};
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+int SfrAddress(const std::string& name) {
+  for (const SfrRow& row : kSfrMap)
+    for (int column = 0; column < 8; ++column)
+      if (row.names[column] != nullptr && name == row.names[column]) return row.base + column;
+  return -1;
+}
+
+// Each line assembled on its own, as the user writes it; the bytes pass 2
+// gave each line, and its error letter.
+struct Assembled {
+  std::vector<uint8_t> bytes;
+  char errorLetter;
+};
+std::vector<Assembled> AssembleEach(const std::vector<std::string>& lines) {
+  std::string source;
+  for (const auto& line : lines) source += line + "\n";
+  AssemblerState state;
+  std::vector<Assembled> results;
+  for (const auto& line : test::RunBothPasses(state, source)) results.push_back({line.bytes, line.errorLetter});
+  return results;
+}
+
+TEST(Vocabulary, ByteNamesAreTheRegisterMap) {
+  std::vector<std::string> names, lines;
+  for (const SfrRow& row : kSfrMap)
+    for (const char* name : row.names)
+      if (name != nullptr) {
+        names.push_back(name);
+        lines.push_back(std::string(" mov ") + name + ",a");
+      }
+  ASSERT_EQ(names.size(), 26u);
+  std::vector<Assembled> results = AssembleEach(lines);
+  ASSERT_EQ(results.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_EQ(results[i].errorLetter, 0);
+    const std::vector<uint8_t> expected{0xF5, static_cast<uint8_t>(SfrAddress(names[i]))};
+    EXPECT_EQ(results[i].bytes, expected);
+    EXPECT_TRUE(IsBuiltInName(Lower(names[i]).c_str()));
   }
-  // Lower case only: callers fold words first.
-  EXPECT_EQ(FindMnemonic("MOV"), nullptr);
-  EXPECT_EQ(FindMnemonic("mo"), nullptr);
-  EXPECT_EQ(FindMnemonic(""), nullptr);
+}
+
+TEST(Vocabulary, BitNamesAreTheBitsOfTheirRegisters) {
+  std::vector<std::string> lines;
+  std::vector<int> addresses;
+  for (const BitRegister& reg : kBitRegisters) {
+    const int base = SfrAddress(reg.name);
+    ASSERT_GE(base, 0) << reg.name;
+    for (int column = 0; column < 8; ++column) {
+      if (reg.bits[column] == nullptr) continue;
+      lines.push_back(std::string(" setb ") + reg.bits[column]);
+      addresses.push_back(base + 7 - column);
+    }
+  }
+  ASSERT_EQ(lines.size(), 44u);
+  std::vector<Assembled> results = AssembleEach(lines);
+  ASSERT_EQ(results.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_EQ(results[i].errorLetter, 0);
+    EXPECT_EQ(results[i].bytes, (std::vector<uint8_t>{0xD2, static_cast<uint8_t>(addresses[i])}));
+    EXPECT_TRUE(IsBuiltInName(Lower(lines[i].substr(6)).c_str()));
+  }
+}
+
+TEST(Vocabulary, VectorNamesAreTheInterruptVectors) {
+  std::vector<std::string> lines{" ljmp RESET"};
+  std::vector<int> vectors{0x00};
+  for (size_t n = 0; n < std::size(kInterruptSources); ++n) {
+    lines.push_back(std::string(" ljmp ") + kInterruptSources[n]);
+    vectors.push_back(0x03 + 8 * static_cast<int>(n));
+  }
+  std::vector<Assembled> results = AssembleEach(lines);
+  ASSERT_EQ(results.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_EQ(results[i].errorLetter, 0);
+    EXPECT_EQ(results[i].bytes, (std::vector<uint8_t>{0x02, 0x00, static_cast<uint8_t>(vectors[i])}));
+    EXPECT_TRUE(IsBuiltInName(Lower(lines[i].substr(6)).c_str()));
+  }
+}
+
+// The mnemonics of the 8051 instruction set as its manuals list them, the
+// generic call, and the directives.
+TEST(Vocabulary, EveryMnemonicOfTheInstructionSetIsKnown) {
+  const char* words[] = {
+      "acall", "add",  "addc", "ajmp",  "anl",  "cjne", "clr",  "cpl",  "da",   "dec",  "div",
+      "djnz",  "inc",  "jb",   "jbc",   "jc",   "jmp",  "jnb",  "jnc",  "jnz",  "jz",   "lcall",
+      "ljmp",  "mov",  "movc", "movx",  "mul",  "nop",  "orl",  "pop",  "push", "ret",  "reti",
+      "rl",    "rlc",  "rr",   "rrc",   "setb", "sjmp", "subb", "swap", "xch",  "xchd", "xrl",
+      "call",  "org",  "end",  "db",    "dw",   "ds",   "equ",  "set",  "bit",
+  };
+  ASSERT_EQ(std::size(words), 53u);
+  for (const char* word : words) {
+    EXPECT_NE(FindMnemonic(word), nullptr) << word;
+    EXPECT_FALSE(IsBuiltInName(word)) << word;  // a label may be called so
+  }
+  // Callers fold words to lower case first; only whole words match.
+  for (const char* word : {"MOV", "mo", "movs", "", "and", "list"}) EXPECT_EQ(FindMnemonic(word), nullptr) << word;
 }
 
 TEST(Vocabulary, RegisterWords) {
   struct Case {
     const char* word;
     OperandKind kind;
-    int code;
+    int code;  // the low bits the opcodes take for the register
   };
   const Case cases[] = {
       {"@r0", OperandKind::IndirectRegister, 6}, {"@r1", OperandKind::IndirectRegister, 7},
@@ -53,58 +185,20 @@ TEST(Vocabulary, RegisterWords) {
     ASSERT_NE(e, nullptr) << c.word;
     EXPECT_EQ(e->kind, c.kind) << c.word;
     EXPECT_EQ(e->code, c.code) << c.word;
+    EXPECT_TRUE(IsBuiltInName(c.word)) << c.word;
   }
-  EXPECT_EQ(FindRegister("r8"), nullptr);
-  EXPECT_EQ(FindRegister("@a+dptr"), nullptr);
-  EXPECT_EQ(FindRegister("@r2"), nullptr);
-}
-
-TEST(Vocabulary, PredefinedNamesAndTheirTables) {
-  ASSERT_NE(FindBitName("cy"), nullptr);
-  EXPECT_EQ(FindBitName("cy")->value, 0xD7);
-  EXPECT_EQ(FindBitName("px0")->value, 0xB8);
-  EXPECT_EQ(FindBitName("et2")->value, 0xAD);
-  ASSERT_NE(FindSfrName("acc"), nullptr);
-  EXPECT_EQ(FindSfrName("acc")->value, 0xE0);
-  EXPECT_EQ(FindSfrName("rcap2l")->value, 0xCA);
-  EXPECT_EQ(FindSfrName("pcon")->value, 0x87);
-  ASSERT_NE(FindVectorName("timer0"), nullptr);
-  EXPECT_EQ(FindVectorName("timer0")->value, 0x0B);
-  EXPECT_EQ(FindVectorName("sint")->value, 0x23);
-  // c and a are register words, in none of the name tables.
+  for (const char* word : {"r8", "@a+dptr", "@r2", "@a+pc"}) EXPECT_EQ(FindRegister(word), nullptr) << word;
+  // c and a are register words only: the carry bit is cy, the accumulator acc.
   for (const char* word : {"c", "a"}) {
     EXPECT_EQ(FindBitName(word), nullptr) << word;
     EXPECT_EQ(FindSfrName(word), nullptr) << word;
     EXPECT_EQ(FindVectorName(word), nullptr) << word;
   }
-  // A name sits in exactly one table.
-  EXPECT_EQ(FindSfrName("cy"), nullptr);
-  EXPECT_EQ(FindBitName("acc"), nullptr);
 }
 
 TEST(Vocabulary, BuiltInNamesAreRegisterWordsAndPredefinedNamesOnly) {
-  for (const char* word : {"r7", "@r0", "dptr", "acc", "cy", "reset", "b", "p", "sint", "ab"})
-    EXPECT_TRUE(IsBuiltInName(word)) << word;
   for (const char* word : {"r8", "mov", "and", "equ", "list", "start", "@a+dptr", ""})
     EXPECT_FALSE(IsBuiltInName(word)) << word;
-}
-
-TEST(Vocabulary, TableSizes) {
-  // Counted through the lookups, so a lost or misspelt row shows up.
-  const char* bits[] = {"cy", "ac", "f0", "rs1", "rs0", "ov", "p", "tf1", "tr1", "tf0", "tr0",
-                        "ie1", "it1", "ie0", "it0", "sm0", "sm1", "sm2", "ren", "tb8", "rb8",
-                        "ti", "ri", "ea", "et2", "es", "et1", "ex1", "et0", "ex0", "rd", "wr",
-                        "t1", "t0", "int1", "int0", "txd", "rxd", "pt2", "ps", "pt1", "px1",
-                        "pt0", "px0"};
-  int found = 0;
-  for (const char* b : bits) found += FindBitName(b) != nullptr;
-  EXPECT_EQ(found, 44);
-  const char* sfrs[] = {"acc", "b",   "psw",  "sp",   "dpl",   "dph", "p0",  "p1",  "p2",
-                        "p3",  "ip",  "ie",   "tmod", "tcon",  "t2con", "th0", "tl0", "th1",
-                        "tl1", "th2", "tl2",  "rcap2h", "rcap2l", "scon", "sbuf", "pcon"};
-  found = 0;
-  for (const char* s : sfrs) found += FindSfrName(s) != nullptr;
-  EXPECT_EQ(found, 26);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ std::string BuiltProgram(const std::string& name) {
 
 std::filesystem::path SourceDir() { return KIT_SOURCE_DIR; }
 
-bool OnPath(const std::string& program) {
+bool OnPath(const std::string& program) { return !FindOnPath(program).empty(); }
+
+std::string FindOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "";
   std::size_t start = 0;
@@ -31,10 +33,10 @@ bool OnPath(const std::string& program) {
     std::size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
     std::string candidate = dirs.substr(start, end - start) + "/" + program;
-    if (end > start && access(candidate.c_str(), X_OK) == 0) return true;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
     start = end + 1;
   }
-  return false;
+  return "";
 }
 
 namespace {

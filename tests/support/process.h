@@ -19,6 +19,9 @@ std::string BuiltProgram(const std::string& name);
 std::filesystem::path SourceDir();
 // Whether a program is found on PATH (test peers such as as31 or srec_cat).
 bool OnPath(const std::string& program);
+// Where on PATH a program is, empty when it is not: RunProgram and
+// ChildProcess take a path, they do not search.
+std::string FindOnPath(const std::string& program);
 
 struct RunOptions {
   std::filesystem::path cwd;                 // empty: the current folder

@@ -74,5 +74,14 @@ TEST(TempDir, RemovesEvenFoldersWithoutPermissions) {
   EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
+TEST(Process, FindsPeersOnPath) {
+  std::string sh = FindOnPath("sh");
+  ASSERT_FALSE(sh.empty());
+  EXPECT_EQ(RunProgram(sh, {"-c", "exit 7"}).status, 7);
+  EXPECT_TRUE(OnPath("sh"));
+  EXPECT_EQ(FindOnPath("kit-no-such-program"), "");
+  EXPECT_FALSE(OnPath("kit-no-such-program"));
+}
+
 }  // namespace
 }  // namespace kit::test

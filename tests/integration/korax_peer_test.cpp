@@ -4,26 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "s51_support.h"
-#include "test_support.h"
+#include "intel_hex.h"
+#include "korax_e2e.h"
 
 namespace korax {
 namespace {
 
-using test::Installed;
-using test::RunIn;
+using e2e::RunPeer;
+using kit::test::OnPath;
+using kit::test::TempDir;
 
 using Image = std::map<uint16_t, uint8_t>;
 
 Image ImageOf(const std::string& hex) {
   Image image;
-  for (const auto& record : test::ParseHex(hex)) {
+  for (const auto& record : kit::test::ParseIntelHex(hex)) {
     if (record.type != 0) continue;
     for (size_t i = 0; i < record.data.size(); ++i)
       image[static_cast<uint16_t>(record.address + i)] = record.data[i];
@@ -275,10 +275,12 @@ std::string Program(const Syntax& syntax) {
 }
 
 Image KoraxImage() {
-  test::Assembly assembly = test::Assemble(Program(kKorax));
-  EXPECT_EQ(assembly.status, 0) << assembly.console;
-  EXPECT_NE(assembly.console.find("No errors detected"), std::string::npos) << assembly.console;
-  return ImageOf(assembly.hex);
+  TempDir dir;
+  dir.Write("prog.asm", Program(kKorax));
+  auto run = e2e::RunBuiltKorax(dir, {"prog"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("No errors detected"), std::string::npos) << run.out;
+  return ImageOf(dir.Read("prog.hex"));
 }
 
 // Both images hold every opcode but 0A5H at its place, with the same
@@ -303,22 +305,24 @@ void CompareImages(const Image& korax, const Image& peer, const Syntax& peerSynt
 }
 
 TEST(Peer, EveryOpcodeAsAs31AssemblesIt) {
-  if (!Installed("as31")) GTEST_SKIP() << "as31 is not installed";
-  test::TempDir dir;
+  if (!OnPath("as31")) GTEST_SKIP() << "as31 is not installed";
+  TempDir dir;
   dir.Write("prog.asm", Program(kAs31));
-  int status = RunIn(dir, "as31 -Fhex -Oprog.hex prog.asm", "as31.log");
-  ASSERT_EQ(status, 0) << dir.Read("as31.log");
+  auto as31 = RunPeer(dir, "as31", {"-Fhex", "-Oprog.hex", "prog.asm"});
+  ASSERT_EQ(as31.status, 0) << as31.out;
   CompareImages(KoraxImage(), ImageOf(dir.Read("prog.hex")), kAs31);
 }
 
 TEST(Peer, EveryOpcodeAsSdas8051AssemblesIt) {
-  if (!Installed("sdas8051") || !Installed("sdld")) GTEST_SKIP() << "sdas8051/sdld are not installed";
-  test::TempDir dir;
+  if (!OnPath("sdas8051") || !OnPath("sdld")) GTEST_SKIP() << "sdas8051/sdld are not installed";
+  TempDir dir;
   dir.Write("prog.asm", Program(kSdas));
-  int status = RunIn(dir, "sdas8051 -o prog.asm && sdld -i prog.ihx prog.rel", "sdas.log");
-  ASSERT_EQ(status, 0) << dir.Read("sdas.log");
+  auto sdas = RunPeer(dir, "sdas8051", {"-o", "prog.asm"});
+  ASSERT_EQ(sdas.status, 0) << sdas.out;
+  auto sdld = RunPeer(dir, "sdld", {"-i", "prog.ihx", "prog.rel"});
+  ASSERT_EQ(sdld.status, 0) << sdld.out;
   // The linker reports relocation errors as warnings: none may appear.
-  EXPECT_EQ(dir.Read("sdas.log").find("Warning"), std::string::npos) << dir.Read("sdas.log");
+  EXPECT_EQ((sdas.out + sdld.out).find("Warning"), std::string::npos) << sdas.out << sdld.out;
   CompareImages(KoraxImage(), ImageOf(dir.Read("prog.ihx")), kSdas);
 }
 
@@ -328,15 +332,18 @@ TEST(Peer, EveryOpcodeAsSdas8051AssemblesIt) {
 // Programs the example into the simulated AT89S53: its flash must then hold
 // exactly the bytes of the HEX file, erased (0FFH) everywhere else.
 TEST(Peer, ExampleProgramsIntoTheSimulatedChip) {
-  std::filesystem::path dp53 = std::filesystem::path(KORAX_BINARY).parent_path() / "dp53";
+  const std::string dp53 = kit::test::BuiltProgram("dp53");
   if (!std::filesystem::exists(dp53)) GTEST_SKIP() << dp53 << " is not built";
-  if (!Installed("srec_cat")) GTEST_SKIP() << "srec_cat (srecord) is not installed";
-  test::TempDir dir;
-  test::AssembleExample(dir, "running_light");
-  int status = RunIn(dir, "SPI_PORT=sim:flash.bin '" + dp53.string() + "' running_light.hex", "dp53.log");
-  ASSERT_EQ(status, 0) << dir.Read("dp53.log");
-  status = RunIn(dir, "srec_cat running_light.hex -Intel -fill 0xFF 0 0x3000 -o expected.bin -Binary", "srec.log");
-  ASSERT_EQ(status, 0) << dir.Read("srec.log");
+  if (!OnPath("srec_cat")) GTEST_SKIP() << "srec_cat (srecord) is not installed";
+  TempDir dir;
+  e2e::AssembleExample(dir, "running_light");
+  kit::test::RunOptions options = e2e::In(dir);
+  options.env["SPI_PORT"] = "sim:flash.bin";
+  auto programmed = kit::test::RunProgram(dp53, {"running_light.hex"}, options);
+  ASSERT_EQ(programmed.status, 0) << programmed.out;
+  auto srec = RunPeer(dir, "srec_cat",
+                      {"running_light.hex", "-Intel", "-fill", "0xFF", "0", "0x3000", "-o", "expected.bin", "-Binary"});
+  ASSERT_EQ(srec.status, 0) << srec.out;
   std::string expected = dir.Read("expected.bin");
   ASSERT_EQ(expected.size(), 0x3000u);
   std::string flash = dir.Read("flash.bin");
