@@ -23,8 +23,8 @@ struct CoreSettings {
   uint32_t milsec = 30000; // windowed build: countdown factor, 0 to 65535
   uint8_t error = 0;       // echo mismatches since the last reset to 0
 
-  // The open port backend and the port it was opened for; empty until SetLPT
-  // has opened one.
+  // The open port backend, empty until SetLPT has opened one, and the
+  // printer port it is tied to (0: it reaches both, like the simulator).
   std::unique_ptr<PortBackend> port;
   uint8_t portLpt = 0;
   // SPI_PORT's syntax; when empty SetLPT takes SPI_PORT from the environment.

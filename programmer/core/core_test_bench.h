@@ -42,7 +42,6 @@ class LoggingPort : public PortBackend {
     log.push_back({'D', 0, 0, static_cast<int64_t>(duration.count())});
     sim->Wait(duration);
   }
-  bool Serves(uint8_t) const override { return true; }
   void Save() override { sim->Save(); }
 
   std::unique_ptr<SimPort> sim;

@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "port_io.h"
+#include "port_direct.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -11,7 +11,7 @@ namespace {
 
 class DirectPort : public PortBackend {
  public:
-  DirectPort(uint8_t lpt) : lpt_(lpt), base_(LptBase(lpt)) {}
+  explicit DirectPort(uint8_t lpt) : base_(LptBase(lpt)) {}
   ~DirectPort() override { ioperm(base_, 3, 0); }
 
   uint8_t ReadRegister(uint16_t address) override {
@@ -23,10 +23,8 @@ class DirectPort : public PortBackend {
     outb(value, address);
   }
   void Wait(std::chrono::nanoseconds duration) override { SleepFor(duration); }
-  bool Serves(uint8_t lpt) const override { return lpt == lpt_; }
 
  private:
-  uint8_t lpt_;
   uint16_t base_;
 };
 
@@ -44,7 +42,7 @@ PortOpening OpenDirectPort(uint8_t lpt) {
     return {nullptr, std::string("Cannot access I/O ports ") + range + ": " +
                          std::strerror(err) + hint};
   }
-  return {std::make_unique<DirectPort>(lpt), ""};
+  return {std::make_unique<DirectPort>(lpt), "", lpt};
 }
 
 #else

@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "build_target.h"
+#include "cable.h"
 #include "interrupt.h"
+#include "port_open.h"
 #include "report.h"
 
 namespace {
@@ -39,11 +41,9 @@ constexpr uint64_t kCountdownNsNumerator = 100;
 constexpr uint64_t kCountdownNsDenominator = 3;
 #endif
 
-constexpr uint8_t kSckBit = 0x01;
-constexpr uint8_t kResetBit = 0x02;
-constexpr uint8_t kResetMask = 0xFC;  // clears RESET and SCK together
-constexpr uint8_t kMosiBit = 0x01;
-constexpr uint8_t kMisoBit = 0x40;
+constexpr uint8_t kSckBit = Wiring(CableLine::SCK).mask;
+constexpr uint8_t kResetBit = Wiring(CableLine::RESET).mask;
+constexpr uint8_t kMosiBit = Wiring(CableLine::MOSI).mask;
 
 uint8_t ReadPort(CoreSettings& s, uint16_t address) {
   return s.port ? s.port->ReadRegister(address) : 0xFF;
@@ -91,12 +91,13 @@ void SetLPT(CoreSettings& s, uint8_t LPT) {
     return;
 #endif
   }
-  if (!s.port || !s.port->Serves(LPT)) {
+  if (!s.port || (s.portLpt != 0 && s.portLpt != LPT)) {
     ClosePort(s);
     std::string setting = s.portSetting.empty() ? PortSettingFromEnvironment() : s.portSetting;
     PortOpening opening = OpenPort(setting, LPT, kTargetChip);
     s.port = std::move(opening.port);
     s.portError = std::move(opening.error);
+    s.portLpt = opening.lpt;
     if (!s.port) {
 #if defined(FLIX_FRONTEND_CLI)
       std::fflush(s.console);
@@ -107,12 +108,11 @@ void SetLPT(CoreSettings& s, uint8_t LPT) {
 #endif
     }
   }
-  s.portLpt = LPT;
   uint16_t base = LptBase(LPT);
-  s.SCK_LPT = static_cast<uint16_t>(base + kDataOffset);
-  s.RESET_LPT = static_cast<uint16_t>(base + kDataOffset);
-  s.MOSI_LPT = static_cast<uint16_t>(base + kControlOffset);
-  s.MISO_LPT = static_cast<uint16_t>(base + kStatusOffset);
+  s.SCK_LPT = static_cast<uint16_t>(base + Wiring(CableLine::SCK).registerOffset);
+  s.RESET_LPT = static_cast<uint16_t>(base + Wiring(CableLine::RESET).registerOffset);
+  s.MOSI_LPT = static_cast<uint16_t>(base + Wiring(CableLine::MOSI).registerOffset);
+  s.MISO_LPT = static_cast<uint16_t>(base + Wiring(CableLine::MISO).registerOffset);
 }
 
 void ClosePort(CoreSettings& s) {
@@ -139,7 +139,8 @@ void SetReset(CoreSettings& s) {
 }
 
 void ClearReset(CoreSettings& s) {
-  WritePort(s, s.RESET_LPT, static_cast<uint8_t>(ReadPort(s, s.RESET_LPT) & kResetMask));
+  // RESET and SCK share the register: both go low in one write.
+  WritePort(s, s.RESET_LPT, static_cast<uint8_t>(ReadPort(s, s.RESET_LPT) & ~(kResetBit | kSckBit)));
 }
 
 void OffLedProgram(CoreSettings& s) {
@@ -179,18 +180,21 @@ void EndProgram(CoreSettings& s) {
 SerialTransfer ShiftInstruction(CoreSettings& s, const Instruction& SerialData) {
   SerialTransfer transfer;
   for (int ByteCounter = 0; ByteCounter < 3; ++ByteCounter) {
-    uint16_t Temp3 = 0;
+    uint8_t Temp3 = 0;  // the bits received, first one ending up in bit 7
     uint16_t Temp1 = SerialData[ByteCounter];
     for (int BitCounter = 0; BitCounter < 8; ++BitCounter) {
       uint8_t Temp0 = static_cast<uint8_t>(ReadPort(s, s.MOSI_LPT) & ~kMosiBit);
       Temp1 = static_cast<uint16_t>(Temp1 << 1);
-      // The port inverts the strobe line, so the complement goes out.
-      uint8_t SerialDataInput = (Temp1 & 0x100) ? 0 : 1;
+      // The bit shifted out of bit 7 is the data bit; MOSI is inverted by
+      // the port, so the register gets its complement.
+      bool dataBit = (Temp1 & 0x100) != 0;
+      uint8_t SerialDataInput = BitForLevel(CableLine::MOSI, dataBit) ? kMosiBit : 0;
       WritePort(s, s.MOSI_LPT, static_cast<uint8_t>(Temp0 | SerialDataInput));
-      Temp3 = static_cast<uint16_t>((Temp3 | (ReadPort(s, s.MISO_LPT) & kMisoBit)) << 1);
+      bool misoBit = LevelOfRegister(CableLine::MISO, ReadPort(s, s.MISO_LPT));
+      Temp3 = static_cast<uint8_t>((Temp3 << 1) | (misoBit ? 1 : 0));
       Clock(s);
     }
-    transfer.SerialDataOutput[ByteCounter] = static_cast<uint8_t>((Temp3 >> 7) & 0xFF);
+    transfer.SerialDataOutput[ByteCounter] = Temp3;
   }
   return transfer;
 }
