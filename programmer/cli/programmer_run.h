@@ -6,5 +6,7 @@
 
 #include "core_settings.h"
 
-void AutoProgram(CoreSettings& s, uint8_t secu);
+// Writes the file, the lock bits on request, and releases the chip.
+int AutoProgram(CoreSettings& s, uint8_t secu);
+// `s` carries the command line's front end and the program's chip.
 int RunProgrammer(int argc, const char* const* argv, CoreSettings& s);

@@ -11,7 +11,7 @@ std::string PortSettingFromEnvironment() {
   return setting ? setting : "";
 }
 
-PortOpening OpenPort(std::string_view setting, uint8_t lpt, TargetChip chip) {
+PortOpening OpenPort(std::string_view setting, uint8_t lpt, const ChipTraits& chip) {
   if (setting.empty() || setting == "ppdev") {
     return OpenPpdevPort(lpt == 2 ? "/dev/parport1" : "/dev/parport0", lpt);
   }

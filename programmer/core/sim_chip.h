@@ -23,7 +23,7 @@ inline constexpr uint8_t kLockBit3 = 0x04;
 
 class SimChip {
  public:
-  explicit SimChip(TargetChip chip);
+  explicit SimChip(const ChipTraits& chip);
 
   // Line levels as the cable carries them; `reset` true means released.
   // Called after every change of the registers that carry them.
@@ -31,7 +31,7 @@ class SimChip {
   // The MISO level the chip presents at `nowNs`.
   bool Miso(uint64_t nowNs) const;
 
-  TargetChip chip;
+  const ChipTraits* traits;
   std::vector<uint8_t> flash;  // exactly the chip's flash size
   uint8_t lockBits = 0;
   bool absent = false;                 // no chip on the cable

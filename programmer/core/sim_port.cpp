@@ -58,7 +58,7 @@ bool ParseUnsigned(std::string_view text, unsigned& value) {
 
 std::string LockFileName(const std::string& image) { return image + ".lock"; }
 
-PortOpening OpenSimPort(const std::string& image, TargetChip chip) {
+PortOpening OpenSimPort(const std::string& image, const ChipTraits& chip) {
   PortOpening result;
   SimOptions options;
   options.image = image;
@@ -108,7 +108,7 @@ bool SimOptionsFromEnvironment(SimOptions& options, std::string& error) {
   return true;
 }
 
-SimPort::SimPort(TargetChip chipKind, SimOptions options)
+SimPort::SimPort(const ChipTraits& chipKind, SimOptions options)
     : chip(chipKind), options_(std::move(options)) {
   chip.absent = options_.absent;
   chip.echoFaults = options_.echoFaults;
@@ -128,7 +128,7 @@ bool SimPort::Open(std::string& error) {
                                  std::istreambuf_iterator<char>());
       if (bytes.size() != chip.flash.size()) {
         error = "sim:" + image + ": the image has " + std::to_string(bytes.size()) +
-                " bytes, the " + std::string(TraitsOf(chip.chip).chipName) +
+                " bytes, the " + std::string(chip.traits->chipName) +
                 "'s flash has " + std::to_string(chip.flash.size());
         return false;
       }

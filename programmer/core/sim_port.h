@@ -33,11 +33,11 @@ std::string LockFileName(const std::string& image);
 
 // The simulator as a port backend, for SPI_PORT=sim:IMAGE: the image and the
 // SPI_SIM_* settings from the environment. It serves both printer ports.
-PortOpening OpenSimPort(const std::string& image, TargetChip chip);
+PortOpening OpenSimPort(const std::string& image, const ChipTraits& chip);
 
 class SimPort : public PortBackend {
  public:
-  SimPort(TargetChip chip, SimOptions options);
+  SimPort(const ChipTraits& chip, SimOptions options);
   ~SimPort() override;
 
   // Loads the image and lock file (an absent image starts erased) and opens

@@ -142,7 +142,8 @@ BOOL InitInstance(HINSTANCE hInstance, int nCmdShow) {
     MessageBox(static_cast<HWND>(owner), text, caption, MB_OK | MessageBoxIcon(icon));
   };
   ps.hInst = hInstance;
-  HWND hWnd = CreateWindow(kClassName, kChipTexts.windowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+  const char* title = ChipTextsOf(ps.core.chip->chip).windowTitle;
+  HWND hWnd = CreateWindow(kClassName, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, hInstance, nullptr);
   if (!hWnd) return FALSE;
   ShowWindow(hWnd, nCmdShow);

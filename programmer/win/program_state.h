@@ -19,6 +19,9 @@ struct FileDialogState {
 };
 
 struct ProgramState {
+  // The windowed front end for the program's chip.
+  explicit ProgramState(const ChipTraits& chip) : core(kWindowed, chip) {}
+
   HINSTANCE hInst = nullptr;
   std::uint8_t Comp = 1;  // 1 = LPT1, 2 = LPT2
   CoreSettings core;      // holds `milsec`, which the core's waits read

@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
+
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -277,21 +277,11 @@ class DirectoryTest : public WinLayerTest {
  protected:
   void SetUp() override {
     WinLayerTest::SetUp();
-    saved = fs::current_path();
-    root = fs::temp_directory_path() / ("win_layer_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     fs::create_directories(root / "sub");
     fs::create_directories(root / "Alpha");
     fs::create_directories(root / ".hidden");
     for (const char* f : {"prog.hex", "b.hex", "PROG.HEX", "README", "notes.txt", ".secret.hex", "sub/in.hex"})
-      std::ofstream(root / f) << ":00000001FF\n";
-    fs::current_path(root);
-  }
-  void TearDown() override {
-    fs::current_path(saved);
-    fs::remove_all(root);
-    WinLayerTest::TearDown();
+      scratch.Write(f, ":00000001FF\n");
   }
   static QStringList Entries(HWND h) {
     QStringList out;
@@ -299,7 +289,9 @@ class DirectoryTest : public WinLayerTest {
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
     return out;
   }
-  fs::path saved, root;
+  kit::test::TempDir scratch;
+  kit::test::CurrentDir inScratch{scratch.path()};
+  const fs::path root = scratch.path();
 };
 
 TEST_F(DirectoryTest, ListsMatchingFilesThenParentAndSubdirectories) {

@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
   fs::current_path(scratch);
   setenv("SPI_PORT", ("sim:" + (scratch / "chip.bin").string()).c_str(), 1);
 
-  ProgramState ps;
-  Instance instance{&ps, &kModuleResources};
+  ProgramState ps(kAT89S53);
+  Instance instance{&ps, &ModuleResourcesOf(TargetChip::AT89S53)};
   ModalSeam seam;
   InstallModalSeam(&seam);
   if (!InitApplication(&instance) || !InitInstance(&instance, SW_SHOWNORMAL)) return 1;
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   }
 
   if (!iconPath.isEmpty()) {
-    if (!QPixmap(kModuleResources.icons[0].xpm).save(iconPath)) return 1;
+    if (!QPixmap(instance.resources->icons[0].xpm).save(iconPath)) return 1;
     std::printf("%s\n", qPrintable(iconPath));
   }
 

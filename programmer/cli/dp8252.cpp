@@ -1,10 +1,10 @@
-// dp53 / dp8252: programs an Intel HEX file into an AT89S53 / AT89S8252.
+// dp8252: programs an Intel HEX file into an AT89S8252.
 #include "core_settings.h"
 #include "interrupt.h"
 #include "programmer_run.h"
 
 int main(int argc, char** argv) {
   InstallInterruptHandlers();
-  CoreSettings settings;
+  CoreSettings settings(kCommandLine, kAT89S8252);
   return RunProgrammer(argc, argv, settings);
 }
