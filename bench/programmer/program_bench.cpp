@@ -15,6 +15,7 @@
 #include "serial_programming.h"
 #include "sim_port.h"
 
+namespace flix {
 namespace {
 
 double CpuSeconds() {
@@ -114,10 +115,11 @@ bool Bench(const FrontEnd& frontEnd, const char* settings) {
 }
 
 }  // namespace
+}  // namespace flix
 
 int main() {
-  bool right = Bench(kCommandLine, "timedelay 1");
+  bool right = flix::Bench(flix::kCommandLine, "timedelay 1");
   std::printf("\n");
-  right = Bench(kWindowed, "milsec 30000") && right;
+  right = flix::Bench(flix::kWindowed, "milsec 30000") && right;
   return right ? 0 : 1;
 }

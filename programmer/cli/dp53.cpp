@@ -4,7 +4,7 @@
 #include "programmer_run.h"
 
 int main(int argc, char** argv) {
-  InstallInterruptHandlers();
-  CoreSettings settings(kCommandLine, kAT89S53);
-  return RunProgrammer(argc, argv, settings);
+  flix::InstallInterruptHandlers();
+  flix::CoreSettings settings(flix::kCommandLine, flix::kAT89S53);
+  return flix::RunProgrammer(argc, argv, settings);
 }

@@ -10,6 +10,8 @@
 #include "options.h"
 #include "serial_programming.h"
 
+namespace flix {
+
 namespace {
 
 // The run after the options. Its first failure ends it with status 1; the
@@ -61,3 +63,5 @@ int RunProgrammer(int argc, const char* const* argv, CoreSettings& s) {
   std::fflush(s.console);
   return status;
 }
+
+}  // namespace flix

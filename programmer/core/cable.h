@@ -9,6 +9,8 @@
 
 #include "port_io.h"
 
+namespace flix {
+
 enum class CableLine { SCK, RESET, MOSI, MISO };
 
 struct LineWiring {
@@ -37,3 +39,5 @@ constexpr bool LevelOfRegister(CableLine line, uint8_t value) {
 // ClearReset drives SCK low with RESET in the same write.
 static_assert(kCable[0].registerOffset == kCable[1].registerOffset,
               "SCK and RESET share one register");
+
+}  // namespace flix

@@ -11,6 +11,8 @@
 #include "port_io.h"
 #include "target_chip.h"
 
+namespace flix {
+
 using OwnerWindow = void*;
 
 struct CoreSettings {
@@ -50,3 +52,5 @@ struct CoreSettings {
                      MessageIcon icon)>
       messageBox;
 };
+
+}  // namespace flix

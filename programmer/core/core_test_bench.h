@@ -17,6 +17,8 @@
 #include "serial_programming.h"
 #include "sim_port.h"
 
+namespace flix {
+
 struct PortEvent {
   char kind;  // 'R' read, 'W' write, 'D' wait
   uint16_t address;
@@ -180,3 +182,5 @@ inline SimOptions EchoFaults(std::vector<unsigned> faults) {
   options.echoFaults = std::move(faults);
   return options;
 }
+
+}  // namespace flix

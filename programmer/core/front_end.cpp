@@ -2,6 +2,8 @@
 
 #include "serial_programming.h"
 
+namespace flix {
+
 namespace {
 
 struct MessageEntry {
@@ -99,3 +101,5 @@ const FrontEnd kWindowed{
     .showsAddresses = false,
     .messages = Messages(kWindowedMessages),
 };
+
+}  // namespace flix

@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+namespace flix {
+
 struct CoreSettings;
 
 // Waits, in units of the front end's wait unit.
@@ -86,3 +88,5 @@ struct FrontEnd {
 
 extern const FrontEnd kCommandLine;  // dp53, dp8252
 extern const FrontEnd kWindowed;     // gp53, gp8252
+
+}  // namespace flix

@@ -17,6 +17,7 @@
 #include "serial_programming.h"
 #include "sim_port.h"
 
+namespace flix {
 namespace {
 
 [[noreturn]] void Fail(const char* what, std::size_t at) {
@@ -78,9 +79,7 @@ std::FILE* Console() {
   return devNull;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+int ProgramText(const uint8_t* data, std::size_t size) {
   CoreSettings s(kCommandLine, kAT89S53);
   s.console = Console();
   auto sim = std::make_unique<SimPort>(kAT89S53, SimOptions{});
@@ -106,4 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (chip.flash[i] != expected[i]) Fail("flash differs from the file", i);
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace flix
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  return flix::ProgramText(data, size);
 }

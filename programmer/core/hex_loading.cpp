@@ -9,6 +9,8 @@
 #include "report.h"
 #include "serial_programming.h"
 
+namespace flix {
+
 namespace {
 
 // Programs one record that passed its check; records that carry no code
@@ -118,3 +120,5 @@ int WriteFlash(CoreSettings& s) {
   Tell(s, nullptr, CoreMessage::WriteDone);
   return 0;
 }
+
+}  // namespace flix

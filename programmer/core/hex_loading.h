@@ -10,6 +10,8 @@
 #include "core_settings.h"
 #include "hex_record.h"
 
+namespace flix {
+
 // Length of an open file in bytes, or -1 when it is unknown or too long.
 int32_t FileSize(std::FILE* stream);
 
@@ -31,3 +33,5 @@ int WriteFlash(CoreSettings& s, OwnerWindow owner, const char* text);
 // The command line's write of `ptr1`, which CheckHex has passed before the
 // erase; the chip stays in the programming state for the lock bits.
 int WriteFlash(CoreSettings& s);
+
+}  // namespace flix

@@ -8,6 +8,8 @@
 #include "core_test_bench.h"
 #include "temp_dir.h"
 
+namespace flix {
+
 namespace {
 
 const std::string kTwoRecords = ":0100000055AA\r\n:00000001FF\r\n";
@@ -183,3 +185,5 @@ TEST(LoadFile, Failures) {
 }
 
 }  // namespace
+
+}  // namespace flix

@@ -8,6 +8,8 @@
 #include "intel_hex.h"
 #include "target_chip.h"
 
+namespace flix {
+
 namespace {
 
 // One record with a correct checksum, in the table's order of fields.
@@ -166,3 +168,5 @@ TEST(WriteCodeByte, InstructionBytesOfBothChips) {
 }
 
 }  // namespace
+
+}  // namespace flix

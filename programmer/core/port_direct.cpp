@@ -6,6 +6,11 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
+#endif
+
+namespace flix {
+
+#if defined(__x86_64__) || defined(__i386__)
 
 namespace {
 
@@ -52,3 +57,5 @@ PortOpening OpenDirectPort(uint8_t) {
 }
 
 #endif
+
+}  // namespace flix

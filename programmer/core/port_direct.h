@@ -5,4 +5,8 @@
 
 #include "port_io.h"
 
+namespace flix {
+
 PortOpening OpenDirectPort(uint8_t lpt);
+
+}  // namespace flix

@@ -5,6 +5,8 @@
 
 #include "interrupt.h"
 
+namespace flix {
+
 void SleepFor(std::chrono::nanoseconds duration) {
   if (duration.count() <= 0) return;
   timespec deadline{};
@@ -16,3 +18,5 @@ void SleepFor(std::chrono::nanoseconds duration) {
     if (InterruptRequested()) return;
   }
 }
+
+}  // namespace flix

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace flix {
+
 // Register addresses of the two printer ports the cable may sit on.
 inline constexpr uint16_t kLpt1Base = 0x378;
 inline constexpr uint16_t kLpt2Base = 0x278;
@@ -40,3 +42,5 @@ struct PortOpening {
 // Real sleeping to an absolute deadline, so that a signal does not stretch
 // or shorten the wait; returns early only when an interrupt was requested.
 void SleepFor(std::chrono::nanoseconds duration);
+
+}  // namespace flix

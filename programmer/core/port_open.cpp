@@ -6,6 +6,8 @@
 #include "port_ppdev.h"
 #include "sim_port.h"
 
+namespace flix {
+
 std::string PortSettingFromEnvironment() {
   const char* setting = std::getenv("SPI_PORT");
   return setting ? setting : "";
@@ -26,3 +28,5 @@ PortOpening OpenPort(std::string_view setting, uint8_t lpt, const ChipTraits& ch
           "SPI_PORT=" + std::string(setting) +
               ": unknown port; use ppdev, ppdev:DEVICE, direct or sim:IMAGE"};
 }
+
+}  // namespace flix

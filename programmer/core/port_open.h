@@ -8,6 +8,8 @@
 #include "port_io.h"
 #include "target_chip.h"
 
+namespace flix {
+
 // Opens the backend named by `setting` (the SPI_PORT syntax: "ppdev",
 // "ppdev:DEVICE", "direct", "sim:IMAGE"; empty means "ppdev") for port `lpt`.
 // The simulator reads its remaining settings from SPI_SIM_* variables.
@@ -15,3 +17,5 @@ PortOpening OpenPort(std::string_view setting, uint8_t lpt, const ChipTraits& ch
 
 // SPI_PORT from the environment, or "" when unset.
 std::string PortSettingFromEnvironment();
+
+}  // namespace flix

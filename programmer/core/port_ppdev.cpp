@@ -11,6 +11,8 @@
 
 #include "port_ppdev.h"
 
+namespace flix {
+
 namespace {
 
 // Control bit 5 switches the port's data direction; the lines never need it.
@@ -86,3 +88,5 @@ PortOpening OpenPpdevPort(const std::string& device, uint8_t lpt) {
   }
   return {std::make_unique<PpdevPort>(fd, lpt), "", lpt};
 }
+
+}  // namespace flix

@@ -6,4 +6,8 @@
 
 #include "port_io.h"
 
+namespace flix {
+
 PortOpening OpenPpdevPort(const std::string& device, uint8_t lpt);
+
+}  // namespace flix

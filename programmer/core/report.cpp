@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace flix {
+
 namespace {
 
 struct HexFaultMessage {
@@ -71,3 +73,5 @@ void ReportHexFault(CoreSettings& s, OwnerWindow owner, const HexCheck& check) {
     return;
   }
 }
+
+}  // namespace flix

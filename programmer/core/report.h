@@ -7,6 +7,8 @@
 #include "core_settings.h"
 #include "hex_record.h"
 
+namespace flix {
+
 // `own` is the text for messages whose text the core makes (an address, the
 // reason a port could not be opened).
 void Tell(CoreSettings& s, OwnerWindow owner, CoreMessage message, const std::string& own = {});
@@ -20,3 +22,5 @@ int ReportPortMissing(CoreSettings& s, OwnerWindow owner);
 
 // The message of a HEX file failure.
 void ReportHexFault(CoreSettings& s, OwnerWindow owner, const HexCheck& check);
+
+}  // namespace flix

@@ -9,6 +9,8 @@
 #include "port_open.h"
 #include "report.h"
 
+namespace flix {
+
 namespace {
 
 // Constant instructions (three bytes, sent first byte first). Programming
@@ -220,3 +222,5 @@ int LockBit3(CoreSettings& s, OwnerWindow owner) { return WriteLockBits(s, owner
 
 int chiperase(CoreSettings& s) { return ChipErase(s, nullptr); }
 int LockBit4(CoreSettings& s) { return LockBit3(s, nullptr); }
+
+}  // namespace flix

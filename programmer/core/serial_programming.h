@@ -9,6 +9,8 @@
 
 #include "core_settings.h"
 
+namespace flix {
+
 // Port selection. LPT is 1 or 2; opening the port backend happens here.
 // Returns 1, after the front end's message, when LPT is neither or the
 // backend cannot be opened (the core then has no port).
@@ -60,3 +62,5 @@ int LockBit3(CoreSettings& s, OwnerWindow owner);
 // The command line's names: the erase, and lock level 3.
 int chiperase(CoreSettings& s);
 int LockBit4(CoreSettings& s);
+
+}  // namespace flix

@@ -11,6 +11,8 @@
 #include "interrupt.h"
 #include "temp_dir.h"
 
+namespace flix {
+
 namespace {
 
 // What each front end does where they differ, written out here so that the
@@ -356,3 +358,5 @@ TEST_P(FrontEndTest, InterruptReleasesTheChipAndSavesTheImage) {
 }
 
 }  // namespace
+
+}  // namespace flix

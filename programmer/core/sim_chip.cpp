@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace flix {
+
 SimChip::SimChip(const ChipTraits& chip) : traits(&chip), flash(chip.flashSize, 0xFF) {}
 
 bool SimChip::EchoCorrupted() const {
@@ -87,3 +89,5 @@ void SimChip::Execute(const std::array<uint8_t, 3>& b, uint64_t nowNs) {
     busyUntilNs_ = nowNs + kSimWriteCycleNs;
   }
 }
+
+}  // namespace flix

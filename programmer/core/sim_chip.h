@@ -10,6 +10,8 @@
 
 #include "target_chip.h"
 
+namespace flix {
+
 // Busy times after the instructions that change the flash. The datasheets
 // give less than 2.5 ms for a byte write at 5 V; the simulator uses that
 // bound so a programmer that waits too little fails here as on the bench.
@@ -61,3 +63,5 @@ class SimChip {
   std::array<uint8_t, 3> sent_{};
   std::array<uint8_t, 3> received_{};
 };
+
+}  // namespace flix

@@ -11,6 +11,8 @@
 #include "sim_port.h"
 #include "temp_dir.h"
 
+namespace flix {
+
 namespace {
 
 using Bytes = std::array<uint8_t, 3>;
@@ -280,3 +282,5 @@ TEST(SimOptions, EnvironmentSettings) {
 }
 
 }  // namespace
+
+}  // namespace flix

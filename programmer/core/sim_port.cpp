@@ -11,6 +11,8 @@
 
 #include "cable.h"
 
+namespace flix {
+
 namespace {
 
 // The other status bits read as a printer port with nothing attached shows
@@ -245,3 +247,5 @@ void SimPort::Save() {
   chip.flashChanged = false;
   imageMissing_ = false;
 }
+
+}  // namespace flix

@@ -12,6 +12,8 @@
 #include "port_io.h"
 #include "sim_chip.h"
 
+namespace flix {
+
 // Each register access takes this long on the virtual clock, as on an ISA bus.
 inline constexpr uint64_t kSimPortAccessNs = 1000;
 
@@ -70,3 +72,5 @@ class SimPort : public PortBackend {
   bool imageMissing_ = false;
   std::FILE* trace_ = nullptr;
 };
+
+}  // namespace flix

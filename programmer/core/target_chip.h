@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace flix {
+
 enum class TargetChip { AT89S53, AT89S8252 };
 
 struct ChipTraits {
@@ -42,3 +44,5 @@ constexpr uint16_t CodeAddressOf(const ChipTraits& chip, uint8_t first, uint8_t 
   uint16_t address = static_cast<uint16_t>(((first >> 3) << 8) | ((first & 0x04) << 11) | second);
   return address & chip.codeAddressMask;
 }
+
+}  // namespace flix

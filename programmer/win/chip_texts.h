@@ -6,6 +6,8 @@
 
 #include "target_chip.h"
 
+namespace flix {
+
 struct ChipTexts {
   TargetChip chip;
   const char* windowTitle;
@@ -27,3 +29,5 @@ constexpr const ChipTexts& ChipTextsOf(TargetChip chip) {
 }
 static_assert(ChipTextsOf(TargetChip::AT89S53).chip == TargetChip::AT89S53 &&
               ChipTextsOf(TargetChip::AT89S8252).chip == TargetChip::AT89S8252);
+
+}  // namespace flix

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+namespace flix {
+
 namespace {
 
 constexpr int kNameCapacity = sizeof(FileDialogState::OpenName) - 1;  // 127
@@ -167,3 +169,5 @@ void ChangeDefExt(char* Ext, const char* Name) {
 void AddExt(char* Name, const char* Ext) {
   if (!std::strchr(Name, '.')) std::strcat(Name, Ext);
 }
+
+}  // namespace flix

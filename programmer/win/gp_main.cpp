@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+namespace flix {
+
 int GpMain(int argc, char** argv, const ChipTraits& chip) {
   QApplication app(argc, argv);
   // Lets the desktop match the window with its .desktop file and icon.
@@ -18,3 +20,5 @@ int GpMain(int argc, char** argv, const ChipTraits& chip) {
   ClosePort(state.core);
   return code;
 }
+
+}  // namespace flix

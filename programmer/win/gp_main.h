@@ -3,4 +3,8 @@
 
 #include "target_chip.h"
 
+namespace flix {
+
 int GpMain(int argc, char** argv, const ChipTraits& chip);
+
+}  // namespace flix

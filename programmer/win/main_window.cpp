@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+namespace flix {
+
 namespace {
 
 int RunDialog(ProgramState& ps, HWND hWnd, const char* name, DLGPROC proc) {
@@ -172,3 +174,5 @@ LRESULT MAINWNDPROC(ProgramState& ps, HWND hWnd, UINT message, WPARAM wParam, LP
       return DefWindowProc(hWnd, message, wParam, lParam);
   }
 }
+
+}  // namespace flix

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <sys/stat.h>
 
+namespace flix {
+
 // The file dialog's state, kept for the whole run. Sizes are the capacities
 // plus the terminating zero.
 struct FileDialogState {
@@ -37,3 +39,5 @@ struct ProgramState {
   char str[256] = "";  // scratch text for formatted messages
   FileDialogState fileDialog;
 };
+
+}  // namespace flix

@@ -5,6 +5,8 @@
 #include "target_chip.h"
 #include "win_layer.h"
 
+namespace flix {
+
 // Menu commands.
 inline constexpr UINT IDM_EXIT = 101;
 inline constexpr UINT IDM_PROGRAM = 200;
@@ -29,3 +31,5 @@ inline constexpr int IDC_LPT2 = 707;
 // The module's resources, as the resource compiler would link them into the
 // program for `chip`.
 const ModuleResources& ModuleResourcesOf(TargetChip chip);
+
+}  // namespace flix

@@ -7,6 +7,8 @@
 
 #include "chip_texts.h"
 
+namespace flix {
+
 namespace {
 
 #include "icons/chip.xpm"
@@ -131,3 +133,5 @@ const ModuleResources kModuleResources[] = {
 const ModuleResources& ModuleResourcesOf(TargetChip chip) {
   return kModuleResources[static_cast<std::size_t>(chip)];
 }
+
+}  // namespace flix

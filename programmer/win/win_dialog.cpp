@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace flix {
+
 namespace {
 
 class DialogWidget : public QDialog {
@@ -369,3 +371,5 @@ LRESULT SendDlgItemMessage(HWND hDlg, int id, UINT message, WPARAM, LPARAM lPara
   edit->setSelection(start, std::max(0, end - start));
   return TRUE;
 }
+
+}  // namespace flix

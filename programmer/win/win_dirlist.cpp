@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace flix {
+
 namespace {
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
@@ -108,3 +110,5 @@ BOOL DlgDirSelect(HWND hDlg, char* out, int outSize, int listBoxId) {
   CopyCut(out, outSize, entry);
   return FALSE;
 }
+
+}  // namespace flix

@@ -14,6 +14,8 @@
 #include <span>
 #include <sys/stat.h>
 
+namespace flix {
+
 struct ProgramState;  // the instance data of the program using the layer
 
 using BOOL = int;
@@ -246,3 +248,5 @@ int lstrlen(const char* s);
 char* lstrcpy(char* dest, const char* src);
 // One character back, over a UTF-8 sequence as a whole.
 const char* AnsiPrev(const char* start, const char* current);
+
+}  // namespace flix

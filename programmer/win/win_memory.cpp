@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+namespace flix {
+
 struct LocalBlock {
   std::vector<char> bytes;
   int locks = 0;
@@ -49,3 +51,5 @@ const char* AnsiPrev(const char* start, const char* current) {
   while (p > start && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) --p;
   return p;
 }
+
+}  // namespace flix

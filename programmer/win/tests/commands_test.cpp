@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace flix {
+
 namespace {
 
 class CommandTest : public GpTest {
@@ -329,3 +331,5 @@ TEST_P(CommandTest, PortThatCannotBeOpenedIsReportedAndNothingIsSent) {
 }
 
 }  // namespace
+
+}  // namespace flix

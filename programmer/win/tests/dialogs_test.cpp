@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+namespace flix {
+
 namespace {
 
 GP_TEST_FOR_EACH_CHIP(GpTest);
@@ -241,3 +243,5 @@ TEST_P(GpTest, DelayDialogReadsZeroTo65535AndZeroOtherwise) {
 }
 
 }  // namespace
+
+}  // namespace flix

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <unistd.h>
 
+namespace flix {
+
 namespace {
 
 TEST(FileNameParts, SeparateFileSplitsAtTheLastSlash) {
@@ -307,3 +309,5 @@ TEST_P(FileDialogTest, OverlongDirectoryEntryIsNotPutIntoTheBox) {
 }
 
 }  // namespace
+
+}  // namespace flix

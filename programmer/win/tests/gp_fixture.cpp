@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace flix {
+
 namespace {
 const ChipExpectations kChipExpectations[] = {
     {&kAT89S53, "FLIX53 [AT89S53]", "About FLIX53", "FLIX53 V1.0", "Program for AT89S53 "},
@@ -130,3 +132,5 @@ void GpTest::Type(HWND hDlg, int id, const QString& text) {
 std::string RecordLine(std::uint16_t address, const std::vector<std::uint8_t>& data) {
   return kit::test::FormatIntelHexRecord(address, data) + "\n";
 }
+
+}  // namespace flix

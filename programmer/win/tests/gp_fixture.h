@@ -25,6 +25,8 @@
 
 #include "temp_dir.h"
 
+namespace flix {
+
 namespace fs = std::filesystem;
 
 // What each chip's program shows, written out here so the tests check it.
@@ -94,3 +96,5 @@ class GpTest : public ::testing::TestWithParam<const ChipTraits*> {
 // One data record with the given bytes at the given address, and a line end.
 std::string RecordLine(std::uint16_t address, const std::vector<std::uint8_t>& data);
 inline const std::string kEndRecord = ":00000001FF\n";
+
+}  // namespace flix

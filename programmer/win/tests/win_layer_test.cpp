@@ -22,6 +22,8 @@
 
 #include "temp_dir.h"
 
+namespace flix {
+
 namespace fs = std::filesystem;
 
 // The instance data of this test "program".
@@ -437,3 +439,5 @@ TEST(WinLayerCursor, SetCursorReturnsTheCursorItReplaces) {
 }
 
 }  // namespace
+
+}  // namespace flix

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <string>
 
+namespace flix {
 namespace {
 
 QImage WithCaption(const QPixmap& client, const QString& caption, const QPixmap& icon = {}) {
@@ -77,9 +78,7 @@ constexpr Picture kPictures[] = {
     {"LoadProgramToBufferBox", LOADPROGRAMTOBUFFER, "load-program.png"},
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Screenshots(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: gp_screenshots OUTPUT_DIR [ICON_PNG]\n");
     return 2;
@@ -156,3 +155,8 @@ int main(int argc, char** argv) {
   fs::remove_all(scratch);
   return 0;
 }
+
+}  // namespace
+}  // namespace flix
+
+int main(int argc, char** argv) { return flix::Screenshots(argc, argv); }
