@@ -26,13 +26,6 @@ constexpr const char* kNameTooLong = "File name too long.";
 constexpr const char* kSpecTooLong = "File pattern too long.";
 constexpr const char* kExtTooLong = "Default extension too long.";
 
-// Copies text into a fixed buffer, cut to its size.
-void CopyCut(char* dest, size_t size, const std::string& text) {
-  const size_t n = std::min(text.size(), size - 1);
-  std::memcpy(dest, text.data(), n);
-  dest[n] = '\0';
-}
-
 BOOL Refuse(HWND hDlg, const char* text) {
   MessageBox(hDlg, text, nullptr, MB_OK | MB_ICONHAND);
   return TRUE;

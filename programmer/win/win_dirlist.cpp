@@ -30,14 +30,6 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
   return false;
 }
 
-void CopyCut(char* out, int outSize, const std::string& text) {
-  if (outSize <= 0) return;
-  std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(outSize - 1));
-  while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
-
 }  // namespace
 
 int DlgDirList(HWND hDlg, char* pathSpec, int listBoxId, int staticPathId, UINT fileType) {

@@ -383,6 +383,19 @@ TEST(WinLayerStrings, AnsiPrevStepsOverWholeCharacters) {
   EXPECT_EQ(AnsiPrev(s, s), s);
 }
 
+TEST(WinLayerStrings, CopyCutKeepsWholeCharacters) {
+  const char* s = "a\xC3\xA9" "b";  // a é b
+  char out[8] = "unused";
+  CopyCut(out, 4, s);
+  EXPECT_STREQ(out, "a\xC3\xA9");
+  CopyCut(out, 3, s);
+  EXPECT_STREQ(out, "a");  // é does not fit whole
+  CopyCut(out, 8, s);
+  EXPECT_STREQ(out, s);
+  CopyCut(out, 0, "x");
+  EXPECT_STREQ(out, s) << "a buffer of no bytes is left alone";
+}
+
 TEST(WinLayerMemory, LocalBlocksAreZeroFilled) {
   HLOCAL h = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 32768);
   ASSERT_NE(h, nullptr);
