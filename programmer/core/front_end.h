@@ -47,7 +47,8 @@ enum class CoreMessage : uint8_t {
   WriteDone,      // after the end-of-file record
   Interrupted,    // Ctrl-C or SIGTERM ended the run
 };
-inline constexpr std::size_t kCoreMessageCount = 14;
+inline constexpr std::size_t kCoreMessageCount =
+    static_cast<std::size_t>(CoreMessage::Interrupted) + 1;
 
 enum class MessageIcon { Hand, Exclamation, Asterisk };
 

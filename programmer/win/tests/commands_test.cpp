@@ -269,7 +269,7 @@ long Gap(const fs::path& trace, const std::string& first, const std::string& sec
 }
 
 TEST_P(CommandTest, DelayFactorSetsTheWaitsAfterEachInstruction) {
-  // After Programming Enable the windowed build waits 5 + 20 countdowns of
+  // After Programming Enable the windowed program waits 5 + 20 countdowns of
   // `milsec`; 30000 stands for about 25 ms in all, 0 for none.
   struct Case {
     const char* typed;
