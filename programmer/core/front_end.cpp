@@ -73,7 +73,7 @@ constexpr MessageEntry kWindowedMessages[] = {
 
 }  // namespace
 
-const FrontEnd kCommandLine{
+constinit const FrontEnd kCommandLine{
     .name = "CommandLine",
     .enableThirdByte = 0x00,
     .echoByte = 1,
@@ -87,7 +87,7 @@ const FrontEnd kCommandLine{
     .messages = Messages(kCommandLineMessages),
 };
 
-const FrontEnd kWindowed{
+constinit const FrontEnd kWindowed{
     .name = "Windowed",
     .enableThirdByte = 0xFF,
     .echoByte = 0,
