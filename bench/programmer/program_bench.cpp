@@ -1,20 +1,21 @@
 // Benchmark (not a test): programming a full 12 KB image into the simulated
-// AT89S53, and the cost of real sleeping over the waits asked for.
-//
-//   bench_program_cli     the command-line core (timedelay 1)
-//   bench_program_win     the windowed core (milsec 30000)
+// AT89S53 with each front end's settings (command line: timedelay 1;
+// windowed: milsec 30000), and the cost of real sleeping over the waits
+// asked for.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "build_target.h"
 #include "core_settings.h"
 #include "hex_loading.h"
+#include "intel_hex.h"
 #include "serial_programming.h"
 #include "sim_port.h"
 
+namespace flix {
 namespace {
 
 double CpuSeconds() {
@@ -25,24 +26,9 @@ double CpuSeconds() {
 
 // `length` bytes of code as 16-byte data records and an end record.
 std::string HexText(std::size_t length) {
-  std::string text;
-  for (std::size_t address = 0; address < length; address += 16) {
-    std::size_t count = std::min<std::size_t>(16, length - address);
-    unsigned sum = static_cast<unsigned>(count + (address >> 8) + (address & 0xFF));
-    char field[16];
-    std::snprintf(field, sizeof field, ":%02X%04X00", static_cast<unsigned>(count),
-                  static_cast<unsigned>(address));
-    text += field;
-    for (std::size_t i = 0; i < count; ++i) {
-      unsigned byte = static_cast<unsigned>((address + i) * 7 + 3) & 0xFF;
-      std::snprintf(field, sizeof field, "%02X", byte);
-      text += field;
-      sum += byte;
-    }
-    std::snprintf(field, sizeof field, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
-    text += field;
-  }
-  return text + ":00000001FF\r\n";
+  std::vector<uint8_t> code(length);
+  for (std::size_t i = 0; i < length; ++i) code[i] = static_cast<uint8_t>(i * 7 + 3);
+  return kit::test::MakeIntelHex(0, code, 16);
 }
 
 struct Figures {
@@ -53,15 +39,18 @@ struct Figures {
   uint64_t waits;
   bool imageRight;
   int status;
+  unsigned instructions;
 };
 
-// Erases the chip and writes `length` bytes, as the front end of this build
+const ChipTraits& kChip = kAT89S53;
+
+// Erases the chip and writes `length` bytes, as the front end's program
 // does it.
-Figures Program(std::size_t length, bool realTime) {
-  CoreSettings s;
+Figures Program(const FrontEnd& frontEnd, std::size_t length, bool realTime) {
+  CoreSettings s(frontEnd, kChip);
   SimOptions options;
   options.realTime = realTime;
-  auto owned = std::make_unique<SimPort>(kTargetChip, options);
+  auto owned = std::make_unique<SimPort>(kChip, options);
   SimPort* sim = owned.get();
   std::string error;
   sim->Open(error);
@@ -74,19 +63,13 @@ Figures Program(std::size_t length, bool realTime) {
   auto wall0 = std::chrono::steady_clock::now();
   double cpu0 = CpuSeconds();
   int status = 0;
-#if defined(FLIX_FRONTEND_CLI)
-  s.ptr1 = text;
-  try {
-    CheckHex(s);
-    chiperase(s);
-    WriteFlash(s);
-    EndProgram(s);
-  } catch (const RunEnded& ended) {
-    status = ended.status;
+  if (&frontEnd == &kCommandLine) {
+    s.ptr1 = text;
+    status = CheckHex(s, nullptr, s.ptr1) || chiperase(s) || WriteFlash(s);
+    if (status == 0) EndProgram(s);
+  } else {
+    status = ChipErase(s, nullptr) || WriteFlash(s, nullptr, text.c_str());
   }
-#else
-  status = ChipErase(s, nullptr) || WriteFlash(s, nullptr, text.c_str());
-#endif
   double cpu = CpuSeconds() - cpu0;
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
 
@@ -97,28 +80,27 @@ Figures Program(std::size_t length, bool realTime) {
   }
   std::fclose(s.console);
   return {cpu, wall, static_cast<double>(sim->nowNs) * 1e-9,
-          static_cast<double>(sim->requestedWaitNs) * 1e-9, sim->waitCount, right, status};
+          static_cast<double>(sim->requestedWaitNs) * 1e-9, sim->waitCount, right, status,
+          sim->chip.instructionCount};
 }
 
-}  // namespace
+bool Bench(const FrontEnd& frontEnd, const char* settings) {
+  std::printf("Programming the simulated %s (%s core, %s)\n\n", kChip.chipName.data(),
+              &frontEnd == &kCommandLine ? "command-line" : "windowed", settings);
 
-int main() {
-  const char* build = kCommandLineBuild ? "command-line core, timedelay 1"
-                                        : "windowed core, milsec 30000";
-  std::printf("Programming the simulated %s (%s)\n\n", kTarget.chipName.data(), build);
-
-  Figures full = Program(kTarget.flashSize, false);
-  std::printf("Full image, %u bytes, virtual clock:\n", kTarget.flashSize);
+  Figures full = Program(frontEnd, kChip.flashSize, false);
+  std::printf("Full image, %u bytes, virtual clock:\n", kChip.flashSize);
   std::printf("  result                 %s\n", full.status == 0 && full.imageRight
                                                     ? "flash holds the image" : "FAILED");
   std::printf("  CPU time               %.3f s (%.2f us per byte)\n", full.cpuSeconds,
-              full.cpuSeconds * 1e6 / kTarget.flashSize);
+              full.cpuSeconds * 1e6 / kChip.flashSize);
   std::printf("  virtual programming    %.2f s (waits %.2f s, port accesses %.2f s)\n",
               full.virtualSeconds, full.requestedWaitSeconds,
               full.virtualSeconds - full.requestedWaitSeconds);
+  std::printf("  instructions sent      %u\n", full.instructions);
 
   const std::size_t shortLength = 200;
-  Figures real = Program(shortLength, true);
+  Figures real = Program(frontEnd, shortLength, true);
   double overhead = real.wallSeconds - real.requestedWaitSeconds;
   std::printf("\nShort run, %zu bytes, real sleeping:\n", shortLength);
   std::printf("  result                 %s\n", real.status == 0 && real.imageRight
@@ -129,5 +111,15 @@ int main() {
               overhead, 100.0 * overhead / real.requestedWaitSeconds,
               overhead * 1e6 / static_cast<double>(real.waits),
               static_cast<unsigned long long>(real.waits));
-  return full.status == 0 && full.imageRight && real.status == 0 && real.imageRight ? 0 : 1;
+  return full.status == 0 && full.imageRight && real.status == 0 && real.imageRight;
+}
+
+}  // namespace
+}  // namespace flix
+
+int main() {
+  bool right = flix::Bench(flix::kCommandLine, "timedelay 1");
+  std::printf("\n");
+  right = flix::Bench(flix::kWindowed, "milsec 30000") && right;
+  return right ? 0 : 1;
 }

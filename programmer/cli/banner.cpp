@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace flix {
+
 namespace {
 
 struct ChipTexts {
@@ -95,3 +97,5 @@ bool ConsoleIsUtf8() {
   std::string_view codeset = nl_langinfo(CODESET);
   return codeset == "UTF-8" || codeset == "utf8";
 }
+
+}  // namespace flix

@@ -5,6 +5,8 @@
 
 #include "target_chip.h"
 
+namespace flix {
+
 // Clears the screen first when `clearScreen` (the output is a terminal).
 void ShowHelp(std::FILE* out, TargetChip chip, bool clearScreen);
 
@@ -14,3 +16,5 @@ void HeadStart(std::FILE* out, TargetChip chip, bool utf8);
 
 // Whether the console's character set is UTF-8 (after setlocale).
 bool ConsoleIsUtf8();
+
+}  // namespace flix

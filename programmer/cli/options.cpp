@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace flix {
+
 namespace {
 
 enum class Setting { Lpt, Secu };
@@ -43,3 +45,5 @@ OptionsOutcome ParseOptions(int argc, const char* const* argv, ProgrammerOptions
   }
   return OptionsOutcome::Run;
 }
+
+}  // namespace flix

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace flix {
+
 struct ProgrammerOptions {
   uint8_t Lpt = 1;        // 1 = LPT1, 2 = LPT2
   uint8_t timedelay = 1;  // 1 to 9
@@ -18,3 +20,5 @@ enum class OptionsOutcome {
 };
 
 OptionsOutcome ParseOptions(int argc, const char* const* argv, ProgrammerOptions& options);
+
+}  // namespace flix

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace flix {
+
 namespace {
 
 struct Case {
@@ -47,3 +49,5 @@ TEST(ParseOptions, CommandLines) {
 }
 
 }  // namespace
+
+}  // namespace flix

@@ -5,25 +5,43 @@
 #include <unistd.h>
 
 #include "banner.h"
-#include "build_target.h"
 #include "hex_loading.h"
 #include "interrupt.h"
 #include "options.h"
 #include "serial_programming.h"
 
-void AutoProgram(CoreSettings& s, uint8_t secu) {
-  WriteFlash(s);
-  if (secu == 1) LockBit4(s);
+namespace flix {
+
+namespace {
+
+// The run after the options. Its first failure ends it with status 1; the
+// failure's message has been shown and the chip released by then.
+int RunSteps(CoreSettings& s, const ProgrammerOptions& options, bool utf8) {
+  if (SetLPT(s, options.Lpt)) return 1;
+  HeadStart(s.console, s.chip->chip, utf8);
+  if (LoadFile(s, options.filename.c_str())) return 1;
+  // A bad file is refused before the erase, so it costs the chip nothing.
+  if (CheckHex(s, nullptr, s.ptr1)) return 1;
+  if (chiperase(s)) return 1;
+  return AutoProgram(s, options.secu);
+}
+
+}  // namespace
+
+int AutoProgram(CoreSettings& s, uint8_t secu) {
+  if (WriteFlash(s)) return 1;
+  if (secu == 1 && LockBit4(s)) return 1;
   EndProgram(s);
   std::fputs("Run Program.\a", s.console);
   std::fputs("\n", s.console);
+  return 0;
 }
 
 int RunProgrammer(int argc, const char* const* argv, CoreSettings& s) {
   ProgrammerOptions options;
   switch (ParseOptions(argc, argv, options)) {
     case OptionsOutcome::Help:
-      ShowHelp(s.console, kTargetChip, isatty(fileno(s.console)) != 0);
+      ShowHelp(s.console, s.chip->chip, isatty(fileno(s.console)) != 0);
       return 0;
     case OptionsOutcome::Unknown:
       std::fputs("Unknow Parameter\n", s.console);
@@ -39,18 +57,11 @@ int RunProgrammer(int argc, const char* const* argv, CoreSettings& s) {
   {
     // From here on a signal waits for the core to release the chip.
     RunGuard guard;
-    try {
-      SetLPT(s, options.Lpt);
-      HeadStart(s.console, kTargetChip, utf8);
-      LoadFile(s, options.filename.c_str());
-      CheckHex(s);
-      chiperase(s);
-      AutoProgram(s, options.secu);
-    } catch (const RunEnded& ended) {
-      status = ended.status;
-    }
+    status = RunSteps(s, options, utf8);
     ClosePort(s);
   }
   std::fflush(s.console);
   return status;
 }
+
+}  // namespace flix

@@ -6,5 +6,11 @@
 
 #include "core_settings.h"
 
-void AutoProgram(CoreSettings& s, uint8_t secu);
+namespace flix {
+
+// Writes the file, the lock bits on request, and releases the chip.
+int AutoProgram(CoreSettings& s, uint8_t secu);
+// `s` carries the command line's front end and the program's chip.
 int RunProgrammer(int argc, const char* const* argv, CoreSettings& s);
+
+}  // namespace flix

@@ -1,17 +1,23 @@
 // Test bench for the core's tests: a simulated chip behind a port that logs
-// every register access and wait, a captured console and message boxes.
+// every register access and wait, a captured console and message boxes, for
+// any front end and chip.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "build_target.h"
+#include "cable.h"
 #include "core_settings.h"
 #include "serial_programming.h"
 #include "sim_port.h"
+
+namespace flix {
 
 struct PortEvent {
   char kind;  // 'R' read, 'W' write, 'D' wait
@@ -22,14 +28,15 @@ struct PortEvent {
 
 class LoggingPort : public PortBackend {
  public:
-  explicit LoggingPort(std::unique_ptr<SimPort> inner) : sim(std::move(inner)) {}
+  LoggingPort(std::unique_ptr<SimPort> inner, uint16_t misoRegister)
+      : sim(std::move(inner)), misoRegister_(misoRegister) {}
   uint8_t ReadRegister(uint16_t address) override {
     uint8_t value = sim->ReadRegister(address);
-    // Only the instruction shift reads the status register, eight times a
+    // Only the instruction shift reads the MISO register, eight times a
     // byte: flipping MISO there spoils one received byte of every instruction.
-    if (address == 0x379 && corruptByte >= 0 &&
-        static_cast<int>((statusReads++ / 8) % 3) == corruptByte) {
-      value ^= 0x40;
+    if (address == misoRegister_ && corruptByte >= 0 &&
+        static_cast<int>((misoReads_++ / 8) % 3) == corruptByte) {
+      value ^= Wiring(CableLine::MISO).mask;
     }
     log.push_back({'R', address, value, 0});
     return value;
@@ -42,13 +49,15 @@ class LoggingPort : public PortBackend {
     log.push_back({'D', 0, 0, static_cast<int64_t>(duration.count())});
     sim->Wait(duration);
   }
-  bool Serves(uint8_t) const override { return true; }
   void Save() override { sim->Save(); }
 
   std::unique_ptr<SimPort> sim;
   std::vector<PortEvent> log;
   int corruptByte = -1;  // received byte (0 to 2) to spoil, -1 for none
-  unsigned statusReads = 0;
+
+ private:
+  uint16_t misoRegister_;
+  unsigned misoReads_ = 0;
 };
 
 struct MessageBoxShown {
@@ -58,14 +67,49 @@ struct MessageBoxShown {
   MessageIcon icon;
 };
 
+// The front end and chip a parameterized test runs with.
+struct CoreCase {
+  const FrontEnd* frontEnd;
+  const ChipTraits* chip;
+
+  bool CommandLine() const { return frontEnd == &kCommandLine; }
+  bool AT89S53() const { return chip == &kAT89S53; }
+};
+inline std::ostream& operator<<(std::ostream& out, const CoreCase& c) {
+  return out << c.frontEnd->name << "_" << c.chip->chipName;
+}
+// The test name suffix: CommandLine_AT89S53, ...
+inline std::string CaseName(const ::testing::TestParamInfo<CoreCase>& info) {
+  return std::string(info.param.frontEnd->name) + "_" + std::string(info.param.chip->chipName);
+}
+
+// Every front end with every chip, for behaviour that depends on both.
+inline const CoreCase kCoreCases[] = {
+    {&kCommandLine, &kAT89S53},
+    {&kCommandLine, &kAT89S8252},
+    {&kWindowed, &kAT89S53},
+    {&kWindowed, &kAT89S8252},
+};
+// Each front end once, for behaviour that does not depend on the chip.
+inline const CoreCase kFrontEndCases[] = {
+    {&kCommandLine, &kAT89S53},
+    {&kWindowed, &kAT89S8252},
+};
+
 class CoreBench {
  public:
-  explicit CoreBench(SimOptions options = {}) {
-    auto sim = std::make_unique<SimPort>(kTargetChip, options);
+  CoreBench(const CoreCase& c, SimOptions options = {}) : s(*c.frontEnd, *c.chip) {
+    auto sim = std::make_unique<SimPort>(*c.chip, options);
     std::string error;
     sim->Open(error);
-    sim->chip.trace = [this](const std::string& line) { trace.push_back(line); };
-    auto logging = std::make_unique<LoggingPort>(std::move(sim));
+    // A trace file asked for in `options` is kept; otherwise the trace is
+    // collected here.
+    if (options.trace.empty()) {
+      sim->chip.trace = [this](const std::string& line) { trace.push_back(line); };
+    }
+    uint16_t misoRegister =
+        static_cast<uint16_t>(kLpt1Base + Wiring(CableLine::MISO).registerOffset);
+    auto logging = std::make_unique<LoggingPort>(std::move(sim), misoRegister);
     port = logging.get();
     chip = &port->sim->chip;
     s.port = std::move(logging);
@@ -86,6 +130,16 @@ class CoreBench {
   std::string Output() {
     std::fflush(s.console);
     return std::string(buffer_, length_);
+  }
+  // What the user saw: the console's text, then each message box as
+  // "[text|caption|icon]".
+  std::string Seen() {
+    static const char* const kIcons[] = {"hand", "exclamation", "asterisk"};
+    std::string seen = Output();
+    for (const MessageBoxShown& box : boxes) {
+      seen += "[" + box.text + "|" + box.caption + "|" + kIcons[static_cast<int>(box.icon)] + "]";
+    }
+    return seen;
   }
   // The trace without its times: "AC 53 00 FF AC 53", "RELEASE", ...
   std::vector<std::string> Events() const {
@@ -108,7 +162,9 @@ class CoreBench {
     }
     return waits;
   }
-  bool Released() { return (port->sim->ReadRegister(s.RESET_LPT) & 0x02) != 0; }
+  bool Released() {
+    return LevelOfRegister(CableLine::RESET, port->sim->ReadRegister(s.RESET_LPT));
+  }
 
   CoreSettings s;
   LoggingPort* port = nullptr;
@@ -126,3 +182,5 @@ inline SimOptions EchoFaults(std::vector<unsigned> faults) {
   options.echoFaults = std::move(faults);
   return options;
 }
+
+}  // namespace flix

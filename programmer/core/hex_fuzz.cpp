@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "build_target.h"
 #include "core_settings.h"
 #include "hex_loading.h"
 #include "serial_programming.h"
 #include "sim_port.h"
 
+namespace flix {
 namespace {
 
 [[noreturn]] void Fail(const char* what, std::size_t at) {
@@ -79,12 +79,10 @@ std::FILE* Console() {
   return devNull;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  CoreSettings s;
+int ProgramText(const uint8_t* data, std::size_t size) {
+  CoreSettings s(kCommandLine, kAT89S53);
   s.console = Console();
-  auto sim = std::make_unique<SimPort>(kTargetChip, SimOptions{});
+  auto sim = std::make_unique<SimPort>(kAT89S53, SimOptions{});
   std::string error;
   if (!sim->Open(error)) Fail("simulator did not open", 0);
   SimChip& chip = sim->chip;
@@ -94,23 +92,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   SetLPT(s, 1);
   s.ptr1.assign(reinterpret_cast<const char*>(data), size);
 
-  try {
-    CheckHex(s);
-  } catch (const RunEnded& ended) {
-    if (ended.status != 1) Fail("refusal with status other than 1", 0);
+  if (CheckHex(s, nullptr, s.ptr1) != 0) {
     if (chip.flash != before) Fail("refused text changed the chip", 0);
     return 0;
   }
-  try {
-    chiperase(s);
-    WriteFlash(s);
-    EndProgram(s);
-  } catch (const RunEnded&) {
+  if (chiperase(s) != 0 || WriteFlash(s) != 0) {
     Fail("text passed the check but the write run failed", 0);
   }
+  EndProgram(s);
   std::vector<uint8_t> expected = ExpectedImage(s.ptr1, chip.flash.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (chip.flash[i] != expected[i]) Fail("flash differs from the file", i);
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace flix
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  return flix::ProgramText(data, size);
 }

@@ -5,10 +5,11 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-#include "build_target.h"
 #include "interrupt.h"
 #include "report.h"
 #include "serial_programming.h"
+
+namespace flix {
 
 namespace {
 
@@ -20,24 +21,27 @@ bool RecordCarriesCode(const HexRecord& record) {
 }
 
 // The record's own fault, or the judgement of its type and address.
-HexCheck ReadAndJudge(std::string_view text, std::size_t& pos, HexRecord& record) {
+HexCheck ReadAndJudge(std::string_view text, std::size_t& pos, HexRecord& record,
+                      uint32_t flashSize) {
   if (HexFault fault = ReadHexRecord(text, pos, record); fault != HexFault::None) {
     return {fault, record.Address, false};
   }
-  return JudgeRecord(record, kTarget.flashSize);
+  return JudgeRecord(record, flashSize);
 }
 
-}  // namespace
-
-#if defined(FLIX_FRONTEND_CLI)
-
-namespace {
-[[noreturn]] void FailLoading(CoreSettings& s, const char* message) {
-  std::fputs("\n", s.console);
-  std::fputs(message, s.console);
+int FailLoading(CoreSettings& s, std::FILE* stream, CoreMessage message) {
+  if (stream) std::fclose(stream);
+  Tell(s, nullptr, message);
   EndProgram(s);
-  throw RunEnded{1};
+  return 1;
 }
+
+int FailOnHex(CoreSettings& s, OwnerWindow owner, const HexCheck& check) {
+  ReportHexFault(s, owner, check);
+  EndProgram(s);
+  return 1;
+}
+
 }  // namespace
 
 int32_t FileSize(std::FILE* stream) {
@@ -48,94 +52,48 @@ int32_t FileSize(std::FILE* stream) {
   return length < 0 || length > INT32_MAX ? -1 : static_cast<int32_t>(length);
 }
 
-void LoadFile(CoreSettings& s, const char* filename) {
+int LoadFile(CoreSettings& s, const char* filename) {
   std::FILE* stream = std::fopen(filename, "rb");
   struct stat info {};
   if (stream && (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode))) {
     std::fclose(stream);
     stream = nullptr;
   }
-  if (!stream) FailLoading(s, "Can not openfile\n");
+  if (!stream) return FailLoading(s, nullptr, CoreMessage::CannotOpen);
+  // An empty file gets no block, like one too long to be measured.
   int32_t length = FileSize(stream);
+  if (length <= 0) return FailLoading(s, stream, CoreMessage::NoMemory);
   try {
-    if (length <= 0) throw std::bad_alloc();
     s.ptr1.assign(static_cast<std::size_t>(length), '\0');
   } catch (const std::bad_alloc&) {
-    std::fclose(stream);
-    FailLoading(s, "Memory not enough\n");
+    return FailLoading(s, stream, CoreMessage::NoMemory);
   } catch (const std::length_error&) {
-    std::fclose(stream);
-    FailLoading(s, "Memory not enough\n");
+    return FailLoading(s, stream, CoreMessage::NoMemory);
   }
   std::size_t got = std::fread(s.ptr1.data(), 1, s.ptr1.size(), stream);
   std::fclose(stream);
-  if (got != s.ptr1.size()) FailLoading(s, "Can not openfile\n");
+  if (got != s.ptr1.size()) return FailLoading(s, nullptr, CoreMessage::CannotOpen);
+  return 0;
 }
-
-void CheckHex(CoreSettings& s) {
-  HexCheck check = CheckHexText(s.ptr1, kTarget.flashSize);
-  if (check.fault == HexFault::None) return;
-  ReportHexFault(s, nullptr, check);
-  EndProgram(s);
-  throw RunEnded{1};
-}
-
-void GetHex(CoreSettings& s, std::string_view pointer) {
-  std::size_t pos = 0;
-  HexRecord record;
-  while (true) {
-    if (HexCheck check = ReadAndJudge(pointer, pos, record); check.fault != HexFault::None) {
-      ReportHexFault(s, nullptr, check);
-      EndProgram(s);
-      throw RunEnded{1};
-    }
-    if (RecordCarriesCode(record)) {
-      WriteProgramMemory(s, record.Address, record.Data.data(), record.ByteCount);
-    }
-    if (record.Record == 0x01) break;
-  }
-  std::fputs("\n", s.console);
-  std::fputs("Programing ok..\n", s.console);
-}
-
-void WriteFlash(CoreSettings& s) {
-  std::fputs("Programing at address... ", s.console);
-  std::fflush(s.console);
-  InitialReset(s);
-  s.error = 0;
-  ProgramEnable(s);
-  GetHex(s, s.ptr1);
-}
-
-#else
 
 int CheckHex(CoreSettings& s, OwnerWindow owner, std::string_view text) {
-  HexCheck check = CheckHexText(text, kTarget.flashSize);
+  HexCheck check = CheckHexText(text, s.chip->flashSize);
   if (check.fault == HexFault::None) return 0;
-  ReportHexFault(s, owner, check);
-  EndProgram(s);
-  return 1;
+  return FailOnHex(s, owner, check);
 }
 
 int GetHex(CoreSettings& s, OwnerWindow owner, std::string_view text) {
   std::size_t pos = 0;
   HexRecord record;
   while (true) {
-    if (HexCheck check = ReadAndJudge(text, pos, record); check.fault != HexFault::None) {
-      ReportHexFault(s, owner, check);
-      EndProgram(s);
-      return 1;
-    }
+    HexCheck check = ReadAndJudge(text, pos, record, s.chip->flashSize);
+    if (check.fault != HexFault::None) return FailOnHex(s, owner, check);
     if (RecordCarriesCode(record) &&
         WriteProgramMemory(s, owner, record.Address, record.Data.data(), record.ByteCount)) {
       return 1;
     }
-    if (record.Record == 0x01) break;
+    if (record.Record == 0x01) return 0;
   }
-  EndProgram(s);
-  ShowMessage(s, owner, "Loading Complete  &  Runing  Program", "Loading Complete",
-              MessageIcon::Asterisk);
-  return 0;
 }
 
 int WriteFlash(CoreSettings& s, OwnerWindow owner, const char* text) {
@@ -146,8 +104,21 @@ int WriteFlash(CoreSettings& s, OwnerWindow owner, const char* text) {
   InitialReset(s);
   if (ProgramEnable(s, owner)) return 1;
   if (GetHex(s, owner, whole)) return 1;
+  // The chip runs its program while the message is up; the release after
+  // it ends the operation like every other.
+  EndProgram(s);
+  Tell(s, owner, CoreMessage::WriteDone);
   EndProgram(s);
   return 0;
 }
 
-#endif
+int WriteFlash(CoreSettings& s) {
+  Tell(s, nullptr, CoreMessage::WriteStart);
+  InitialReset(s);
+  if (ProgramEnable(s, nullptr)) return 1;
+  if (GetHex(s, nullptr, s.ptr1)) return 1;
+  Tell(s, nullptr, CoreMessage::WriteDone);
+  return 0;
+}
+
+}  // namespace flix

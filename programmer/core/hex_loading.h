@@ -1,4 +1,6 @@
 // Loading an Intel HEX text and programming its records into the chip.
+// Like the chip operations, these return 0 on success and 1 on failure,
+// after the failure's message and the chip's release.
 #pragma once
 
 #include <cstdint>
@@ -8,25 +10,28 @@
 #include "core_settings.h"
 #include "hex_record.h"
 
-#if !defined(FLIX_FRONTEND_CLI) && !defined(FLIX_FRONTEND_WIN)
-#error "link against one of the flix_core_* libraries"
-#endif
+namespace flix {
 
-#if defined(FLIX_FRONTEND_CLI)
 // Length of an open file in bytes, or -1 when it is unknown or too long.
 int32_t FileSize(std::FILE* stream);
-// Reads the whole file into `ptr1`; ends the run with status 1 when it fails.
-void LoadFile(CoreSettings& s, const char* filename);
-// Checks the whole text in `ptr1` before the chip is touched; a bad file
-// gets its message, the chip is released and the run ends with status 1.
-void CheckHex(CoreSettings& s);
-void GetHex(CoreSettings& s, std::string_view pointer);
-void WriteFlash(CoreSettings& s);
-#else
-// Checks the whole text; a bad file gets its message box, the chip is
-// released and the result is 1.
+
+// Reads the whole file into `ptr1` (the command line's loader; the windowed
+// program reads its files itself).
+int LoadFile(CoreSettings& s, const char* filename);
+
+// Checks the whole text before the chip is touched.
 int CheckHex(CoreSettings& s, OwnerWindow owner, std::string_view text);
+
+// Writes each record as soon as it has been read and checked, up to the
+// end-of-file record; leaves the chip in the programming state.
 int GetHex(CoreSettings& s, OwnerWindow owner, std::string_view text);
-// `text` is the file's NUL-terminated text. Returns 0 on success, 1 on failure.
+
+// The windowed program's write: `text` is the file's NUL-terminated text;
+// it is checked, programmed, and the chip released to run it.
 int WriteFlash(CoreSettings& s, OwnerWindow owner, const char* text);
-#endif
+
+// The command line's write of `ptr1`, which CheckHex has passed before the
+// erase; the chip stays in the programming state for the lock bits.
+int WriteFlash(CoreSettings& s);
+
+}  // namespace flix

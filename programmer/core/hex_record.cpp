@@ -1,5 +1,7 @@
 #include "hex_record.h"
 
+namespace flix {
+
 namespace {
 
 // The start code search gives up after this many characters.
@@ -124,3 +126,5 @@ HexCheck CheckHexText(std::string_view text, uint32_t flashSize) {
     if (record.Record == 0x01) return {};
   }
 }
+
+}  // namespace flix

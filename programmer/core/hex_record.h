@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace flix {
+
 // `AscHex` answers this for a character that is no hexadecimal digit.
 inline constexpr uint8_t kNotHexDigit = 0xFF;
 
@@ -67,3 +69,5 @@ HexCheck JudgeRecord(const HexRecord& record, uint32_t flashSize);
 // Checks start codes, digits, byte counts, checksums, record types and
 // addresses of every record up to the end-of-file record.
 HexCheck CheckHexText(std::string_view text, uint32_t flashSize);
+
+}  // namespace flix

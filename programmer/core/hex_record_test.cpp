@@ -1,30 +1,20 @@
 #include "hex_record.h"
-#include "target_chip.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "intel_hex.h"
+#include "target_chip.h"
+
+namespace flix {
+
 namespace {
 
-// One record with a correct checksum.
+// One record with a correct checksum, in the table's order of fields.
 std::string Rec(uint16_t address, uint8_t type, const std::vector<uint8_t>& data) {
-  uint8_t sum = static_cast<uint8_t>(data.size() + (address >> 8) + (address & 0xFF) + type);
-  char head[16];
-  std::snprintf(head, sizeof head, ":%02X%04X%02X", static_cast<unsigned>(data.size()), address,
-                type);
-  std::string text = head;
-  for (uint8_t b : data) {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02X", b);
-    text += digits;
-    sum = static_cast<uint8_t>(sum + b);
-  }
-  char check[3];
-  std::snprintf(check, sizeof check, "%02X", static_cast<uint8_t>(0 - sum));
-  return text + check;
+  return kit::test::FormatIntelHexRecord(address, data, type);
 }
 
 const std::string kEnd = ":00000001FF";
@@ -171,10 +161,12 @@ TEST(WriteCodeByte, InstructionBytesOfBothChips) {
       {0x1FFF, 0x55, {0xFA, 0xFF, 0x55}, {0xFA, 0xFF, 0x55}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WriteCodeByte(TargetChip::AT89S53, c.address, c.data), c.at89s53) << c.address;
-    EXPECT_EQ(WriteCodeByte(TargetChip::AT89S8252, c.address, c.data), c.at89s8252)
+    EXPECT_EQ(WriteCodeByte(kAT89S53, c.address, c.data), c.at89s53) << c.address;
+    EXPECT_EQ(WriteCodeByte(kAT89S8252, c.address, c.data), c.at89s8252)
         << c.address;
   }
 }
 
 }  // namespace
+
+}  // namespace flix

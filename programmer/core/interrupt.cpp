@@ -3,6 +3,8 @@
 #include <csignal>
 #include <unistd.h>
 
+namespace flix {
+
 namespace {
 // Signal handlers can only share state through lock-free sig_atomic_t
 // objects; these two are the only process-wide state of the core.
@@ -29,3 +31,5 @@ void ClearInterruptRequest() { interruptRequested = 0; }
 
 RunGuard::RunGuard() { runDepth = runDepth + 1; }
 RunGuard::~RunGuard() { runDepth = runDepth - 1; }
+
+}  // namespace flix

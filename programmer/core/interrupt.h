@@ -4,6 +4,8 @@
 // run nothing needs cleaning up and the program ends at once.
 #pragma once
 
+namespace flix {
+
 void InstallInterruptHandlers();
 bool InterruptRequested();
 void ClearInterruptRequest();
@@ -16,3 +18,5 @@ class RunGuard {
   RunGuard(const RunGuard&) = delete;
   RunGuard& operator=(const RunGuard&) = delete;
 };
+
+}  // namespace flix

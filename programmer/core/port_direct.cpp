@@ -2,16 +2,21 @@
 #include <cerrno>
 #include <cstring>
 
-#include "port_io.h"
+#include "port_direct.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
+#endif
+
+namespace flix {
+
+#if defined(__x86_64__) || defined(__i386__)
 
 namespace {
 
 class DirectPort : public PortBackend {
  public:
-  DirectPort(uint8_t lpt) : lpt_(lpt), base_(LptBase(lpt)) {}
+  explicit DirectPort(uint8_t lpt) : base_(LptBase(lpt)) {}
   ~DirectPort() override { ioperm(base_, 3, 0); }
 
   uint8_t ReadRegister(uint16_t address) override {
@@ -23,10 +28,8 @@ class DirectPort : public PortBackend {
     outb(value, address);
   }
   void Wait(std::chrono::nanoseconds duration) override { SleepFor(duration); }
-  bool Serves(uint8_t lpt) const override { return lpt == lpt_; }
 
  private:
-  uint8_t lpt_;
   uint16_t base_;
 };
 
@@ -44,7 +47,7 @@ PortOpening OpenDirectPort(uint8_t lpt) {
     return {nullptr, std::string("Cannot access I/O ports ") + range + ": " +
                          std::strerror(err) + hint};
   }
-  return {std::make_unique<DirectPort>(lpt), ""};
+  return {std::make_unique<DirectPort>(lpt), "", lpt};
 }
 
 #else
@@ -54,3 +57,5 @@ PortOpening OpenDirectPort(uint8_t) {
 }
 
 #endif
+
+}  // namespace flix

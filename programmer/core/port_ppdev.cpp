@@ -9,7 +9,9 @@
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 
-#include "port_io.h"
+#include "port_ppdev.h"
+
+namespace flix {
 
 namespace {
 
@@ -18,7 +20,7 @@ constexpr uint8_t kControlDirectionBit = 0x20;
 
 class PpdevPort : public PortBackend {
  public:
-  PpdevPort(int fd, uint8_t lpt) : fd_(fd), lpt_(lpt), base_(LptBase(lpt)) {}
+  PpdevPort(int fd, uint8_t lpt) : fd_(fd), base_(LptBase(lpt)) {}
   ~PpdevPort() override {
     ioctl(fd_, PPRELEASE);
     close(fd_);
@@ -48,11 +50,9 @@ class PpdevPort : public PortBackend {
   }
 
   void Wait(std::chrono::nanoseconds duration) override { SleepFor(duration); }
-  bool Serves(uint8_t lpt) const override { return lpt == lpt_; }
 
  private:
   int fd_;
-  uint8_t lpt_;
   uint16_t base_;
 };
 
@@ -86,5 +86,7 @@ PortOpening OpenPpdevPort(const std::string& device, uint8_t lpt) {
     close(fd);
     return {nullptr, "Cannot claim " + device + ": " + std::strerror(err) + AccessHint(err)};
   }
-  return {std::make_unique<PpdevPort>(fd, lpt), ""};
+  return {std::make_unique<PpdevPort>(fd, lpt), "", lpt};
 }
+
+}  // namespace flix

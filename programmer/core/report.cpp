@@ -1,37 +1,54 @@
 #include "report.h"
 
 #include <cstdio>
-#include <string>
 
-#include "build_target.h"
+namespace flix {
 
 namespace {
 
 struct HexFaultMessage {
   HexFault fault;
-  const char* cliText;
-  const char* winText;
-  const char* winCaption;
-  MessageIcon winIcon;
+  CoreMessage message;
 };
 constexpr HexFaultMessage kHexFaultMessages[] = {
-    {HexFault::Format, "File not Hex format\n", "File not Intel Hex format", "Format error",
-     MessageIcon::Hand},
-    {HexFault::Checksum, "Data in HEX file error\n", "Format error", nullptr,
-     MessageIcon::Exclamation},
-    {HexFault::BeyondFlash, nullptr, nullptr, "Format error", MessageIcon::Hand},
+    {HexFault::Format, CoreMessage::HexFormat},
+    {HexFault::Checksum, CoreMessage::HexChecksum},
+    {HexFault::BeyondFlash, CoreMessage::HexBeyondFlash},
 };
 
-std::string BeyondFlashText(const HexCheck& check) {
+std::string BeyondFlashText(const CoreSettings& s, const HexCheck& check) {
   char text[120];
   std::snprintf(text, sizeof text, "%s %04XH lies beyond the flash memory (0000H-%04XH)",
                 check.extended ? "Extended address" : "Record at address",
                 static_cast<unsigned>(check.address),
-                static_cast<unsigned>(kTarget.flashSize - 1));
+                static_cast<unsigned>(s.chip->flashSize - 1));
   return text;
 }
 
 }  // namespace
+
+void Tell(CoreSettings& s, OwnerWindow owner, CoreMessage message, const std::string& own) {
+  const MessageForm& form = s.frontEnd->messages[static_cast<std::size_t>(message)];
+  switch (form.where) {
+    case Shown::Nowhere:
+      return;
+    case Shown::Console:
+      if (form.text) {
+        std::fputs(form.text, s.console);
+      } else {
+        std::fprintf(s.console, "%s\n", own.c_str());
+      }
+      std::fflush(s.console);
+      return;
+    case Shown::ErrorStream:
+      std::fflush(s.console);
+      std::fprintf(stderr, "%s\n", form.text ? form.text : own.c_str());
+      return;
+    case Shown::MessageBox:
+      ShowMessage(s, owner, form.text ? form.text : own.c_str(), form.caption, form.icon);
+      return;
+  }
+}
 
 void ShowMessage(CoreSettings& s, OwnerWindow owner, const char* text, const char* caption,
                  MessageIcon icon) {
@@ -43,25 +60,18 @@ void ShowMessage(CoreSettings& s, OwnerWindow owner, const char* text, const cha
 }
 
 int ReportPortMissing(CoreSettings& s, OwnerWindow owner) {
-  std::string text = s.portError.empty() ? "No printer port is open" : s.portError;
-  ShowMessage(s, owner, text.c_str(), kPortErrorCaption, MessageIcon::Hand);
+  Tell(s, owner, CoreMessage::PortMissing,
+       s.portError.empty() ? "No printer port is open" : s.portError);
   return 1;
 }
 
 void ReportHexFault(CoreSettings& s, OwnerWindow owner, const HexCheck& check) {
-  for (const auto& message : kHexFaultMessages) {
-    if (message.fault != check.fault) continue;
-    std::string own = check.fault == HexFault::BeyondFlash ? BeyondFlashText(check) : "";
-    if constexpr (kCommandLineBuild) {
-      if (message.cliText) {
-        std::fputs(message.cliText, s.console);
-      } else {
-        std::fprintf(s.console, "%s\n", own.c_str());
-      }
-    } else {
-      ShowMessage(s, owner, message.winText ? message.winText : own.c_str(),
-                  message.winCaption, message.winIcon);
-    }
+  for (const HexFaultMessage& entry : kHexFaultMessages) {
+    if (entry.fault != check.fault) continue;
+    Tell(s, owner, entry.message,
+         check.fault == HexFault::BeyondFlash ? BeyondFlashText(s, check) : "");
     return;
   }
 }
+
+}  // namespace flix

@@ -1,18 +1,26 @@
-// How the core reports a failure: console lines in the command-line build,
-// message boxes through the hook in the windowed build.
+// Showing the core's messages the way the front end shows them: console
+// lines, standard error or message boxes (front_end.cpp has the tables).
 #pragma once
+
+#include <string>
 
 #include "core_settings.h"
 #include "hex_record.h"
 
-inline constexpr const char* kPortErrorCaption = "Port error";
+namespace flix {
+
+// `own` is the text for messages whose text the core makes (an address, the
+// reason a port could not be opened).
+void Tell(CoreSettings& s, OwnerWindow owner, CoreMessage message, const std::string& own = {});
 
 // Shows a message box through the hook (stderr when no hook is set).
 void ShowMessage(CoreSettings& s, OwnerWindow owner, const char* text, const char* caption,
                  MessageIcon icon);
 
-// Windowed build: a chip operation without an open port. Returns 1.
+// A chip operation without an open port: tells why. Returns 1.
 int ReportPortMissing(CoreSettings& s, OwnerWindow owner);
 
-// The message of a HEX file failure, on the console or in a message box.
+// The message of a HEX file failure.
 void ReportHexFault(CoreSettings& s, OwnerWindow owner, const HexCheck& check);
+
+}  // namespace flix

@@ -1,7 +1,7 @@
 // The serial programming interface over the parallel port: line primitives,
 // three-byte instructions with their echo check and waits, and the chip
-// operations. The command-line and windowed builds differ in waits,
-// instruction bytes, echo check and failure reporting.
+// operations. Where the front ends differ (instruction bytes, echo check,
+// waits, messages) the operations follow CoreSettings::frontEnd.
 #pragma once
 
 #include <array>
@@ -9,16 +9,12 @@
 
 #include "core_settings.h"
 
-#if !defined(FLIX_FRONTEND_CLI) && !defined(FLIX_FRONTEND_WIN)
-#error "link against one of the flix_core_* libraries"
-#endif
+namespace flix {
 
 // Port selection. LPT is 1 or 2; opening the port backend happens here.
-// Command-line build: an unopenable port prints one line on stderr and ends
-// the run with status 1; a value other than 1 or 2 prints
-// "Not seting Printer Port" and ends it too. Windowed build: failures are
-// shown through the message box hook and leave the core without a port.
-void SetLPT(CoreSettings& s, uint8_t LPT);
+// Returns 1, after the front end's message, when LPT is neither or the
+// backend cannot be opened (the core then has no port).
+int SetLPT(CoreSettings& s, uint8_t LPT);
 
 // Line primitives: each is a read-modify-write of one register.
 void SetClock(CoreSettings& s);
@@ -28,8 +24,8 @@ void SetReset(CoreSettings& s);
 void ClearReset(CoreSettings& s);
 void OffLedProgram(CoreSettings& s);
 
-// Waits `multiple` units: timedelay ms (command line) or milsec countdown
-// iterations of about 33 ns (windowed).
+// Waits `multiple` of the front end's wait unit: timedelay ms (command
+// line) or milsec countdown iterations of 1/30 us (windowed).
 void Delay(CoreSettings& s, uint32_t multiple);
 
 void InitialReset(CoreSettings& s);
@@ -41,26 +37,30 @@ void ClosePort(CoreSettings& s);
 using Instruction = std::array<uint8_t, 3>;
 
 // The bytes received while each instruction byte was shifted out; the
-// echo checks look at them.
+// echo check looks at them.
 struct SerialTransfer {
   Instruction SerialDataOutput{};
 };
 SerialTransfer ShiftInstruction(CoreSettings& s, const Instruction& SerialData);
 
-#if defined(FLIX_FRONTEND_CLI)
-void SendInstructionFormat(CoreSettings& s, const Instruction& SerialData);
-void ProgramEnable(CoreSettings& s);
-void WriteProgramMemory(CoreSettings& s, uint16_t address, const uint8_t* ptrData,
-                        uint8_t DataCounter);
-void chiperase(CoreSettings& s);
-void LockBit4(CoreSettings& s);
-#else
+// The operations that talk to the chip return 0 on success and 1 on
+// failure, after the failure's message and the chip's release; `owner`
+// owns the message boxes of the windowed front end.
 int SendInstructionFormat(CoreSettings& s, OwnerWindow owner, const Instruction& SerialData);
 int ProgramEnable(CoreSettings& s, OwnerWindow owner);
+// Leaves the chip in the programming state; the caller has done
+// InitialReset and ProgramEnable.
 int WriteProgramMemory(CoreSettings& s, OwnerWindow owner, uint16_t address,
                        const uint8_t* ptrData, uint8_t DataCounter);
+// Complete operations: each enters the programming state and releases the
+// chip at its end.
 int ChipErase(CoreSettings& s, OwnerWindow owner);
 int LockBit1(CoreSettings& s, OwnerWindow owner);
 int LockBit2(CoreSettings& s, OwnerWindow owner);
 int LockBit3(CoreSettings& s, OwnerWindow owner);
-#endif
+
+// The command line's names: the erase, and lock level 3.
+int chiperase(CoreSettings& s);
+int LockBit4(CoreSettings& s);
+
+}  // namespace flix

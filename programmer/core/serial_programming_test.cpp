@@ -2,50 +2,84 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <algorithm>
-#include <filesystem>
-#include <iterator>
-#include <unistd.h>
-#include <fstream>
+#include <csignal>
+#include <sstream>
 
 #include "core_test_bench.h"
+#include "hex_loading.h"
 #include "interrupt.h"
+#include "temp_dir.h"
+
+namespace flix {
 
 namespace {
 
-constexpr bool kS53 = kTargetChip == TargetChip::AT89S53;
+// What each front end does where they differ, written out here so that the
+// tests check the records rather than restate them.
+struct FrontEndExpectations {
+  const FrontEnd* frontEnd;
+  const char* enable;                   // Programming Enable as sent
+  std::vector<std::string> eraseEvents; // the trace of an erase
+  std::string eraseSeen;
+  std::string lockSeen;
+  std::vector<int64_t> eraseWaitsMs;    // with the default wait factor
+  std::vector<int64_t> lockWaitsMs;
+  std::string badLptSeen;
+  int echoByteChecked;                  // the received byte the echo check reads
+  std::string programErrorSeen;
+  bool eraseSurvivesEchoes;
+};
 
-TEST(SetLPT, FillsThePortAddresses) {
-  CoreBench bench;
-  SetLPT(bench.s, 2);
+const FrontEndExpectations kExpectations[] = {
+    {&kCommandLine, "AC 53 00",
+     {"HOLD", "RELEASE", "HOLD", "AC 53 00 FF AC 53", "AC 04 00 FF AC 04", "RELEASE"},
+     "Auto Erase ok.\n", "Lock bit ok\n",
+     // Four reset steps, Programming Enable (4 + 20), Chip Erase 4, then 50
+     // after the release; Write Lock Bits 4, then 20 before it.
+     {10, 10, 10, 10, 4, 20, 4, 50}, {10, 10, 10, 10, 4, 20, 4, 20},
+     "Not seting Printer Port\n", 2, "Programing error\a", true},
+    // The windowed reset only raises RESET, which is high already here.
+    {&kWindowed, "AC 53 FF", {"HOLD", "AC 53 FF FF AC 53", "AC 04 00 FF AC 04", "RELEASE"},
+     "", "",
+     // Three reset steps of 10 u, Programming Enable (5 + 20 u), Chip Erase
+     // or Write Lock Bits 5 u; with milsec 30000 one u is 1 ms.
+     {10, 10, 10, 5, 20, 5}, {10, 10, 10, 5, 20, 5},
+     "", 1, "[Program error|<default>|exclamation]", false},
+};
+
+const FrontEndExpectations& Expected(const CoreCase& c) {
+  return *std::find_if(std::begin(kExpectations), std::end(kExpectations),
+                       [&](const FrontEndExpectations& e) { return e.frontEnd == c.frontEnd; });
+}
+
+class FrontEndTest : public ::testing::TestWithParam<CoreCase> {};
+INSTANTIATE_TEST_SUITE_P(FrontEnds, FrontEndTest, ::testing::ValuesIn(kFrontEndCases), CaseName);
+
+class CoreTest : public ::testing::TestWithParam<CoreCase> {};
+INSTANTIATE_TEST_SUITE_P(FrontEndsAndChips, CoreTest, ::testing::ValuesIn(kCoreCases), CaseName);
+
+TEST_P(FrontEndTest, SetLPTFillsThePortAddresses) {
+  CoreBench bench(GetParam());
+  EXPECT_EQ(SetLPT(bench.s, 2), 0);
   EXPECT_EQ(bench.s.SCK_LPT, 0x278);
   EXPECT_EQ(bench.s.RESET_LPT, 0x278);
   EXPECT_EQ(bench.s.MOSI_LPT, 0x27A);
   EXPECT_EQ(bench.s.MISO_LPT, 0x279);
-  SetLPT(bench.s, 1);
+  EXPECT_EQ(SetLPT(bench.s, 1), 0);
   EXPECT_EQ(bench.s.SCK_LPT, 0x378);
   EXPECT_EQ(bench.s.RESET_LPT, 0x378);
   EXPECT_EQ(bench.s.MOSI_LPT, 0x37A);
   EXPECT_EQ(bench.s.MISO_LPT, 0x379);
-#if defined(FLIX_FRONTEND_CLI)
-  try {
-    SetLPT(bench.s, 3);
-    FAIL() << "port 3 accepted";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.status, 1);
-  }
-  EXPECT_EQ(bench.Output(), "Not seting Printer Port\n");
-#else
-  SetLPT(bench.s, 3);
+  EXPECT_EQ(SetLPT(bench.s, 3), 1);
+  EXPECT_EQ(bench.Seen(), Expected(GetParam()).badLptSeen);
   EXPECT_EQ(bench.s.SCK_LPT, 0x378);
   EXPECT_EQ(bench.s.MISO_LPT, 0x379);
-#endif
   EXPECT_TRUE(bench.port->log.empty()) << "a line was touched";
 }
 
 TEST(LinePrimitives, ReadModifyWriteOfOneRegister) {
-  CoreBench bench;
+  CoreBench bench(kCoreCases[0]);
   bench.port->sim->WriteRegister(0x378, 0xF3);
   bench.port->sim->WriteRegister(0x37A, 0xC5);
   struct Step {
@@ -85,24 +119,15 @@ TEST(LinePrimitives, ReadModifyWriteOfOneRegister) {
 
 // Erase with the chip answering; every write is preceded by a read of the
 // same register.
-TEST(ChipOperations, EraseInstructionsAndRegisterDiscipline) {
-  CoreBench bench;
+TEST_P(CoreTest, EraseInstructionsAndRegisterDiscipline) {
+  CoreBench bench(GetParam());
   std::fill(bench.chip->flash.begin(), bench.chip->flash.end(), 0x00);
-#if defined(FLIX_FRONTEND_CLI)
-  chiperase(bench.s);
-  EXPECT_EQ(bench.Output(), "Auto Erase ok.\n");
-  EXPECT_EQ(bench.Events(), (std::vector<std::string>{
-                                "HOLD", "RELEASE", "HOLD", "AC 53 00 FF AC 53",
-                                "AC 04 00 FF AC 04", "RELEASE"}));
-#else
-  EXPECT_EQ(ChipErase(bench.s, nullptr), 0);
-  // The windowed reset only raises RESET, which is already high here.
-  EXPECT_EQ(bench.Events(), (std::vector<std::string>{"HOLD", "AC 53 FF FF AC 53",
-                                                      "AC 04 00 FF AC 04", "RELEASE"}));
-  EXPECT_TRUE(bench.boxes.empty());
-#endif
+  int owner = 0;
+  EXPECT_EQ(ChipErase(bench.s, &owner), 0);
+  EXPECT_EQ(bench.Events(), Expected(GetParam()).eraseEvents);
+  EXPECT_EQ(bench.Seen(), Expected(GetParam()).eraseSeen);
   EXPECT_EQ(std::count(bench.chip->flash.begin(), bench.chip->flash.end(), 0xFF),
-            static_cast<long>(kTarget.flashSize));
+            static_cast<long>(GetParam().chip->flashSize));
   const auto& log = bench.port->log;
   for (std::size_t i = 0; i < log.size(); ++i) {
     if (log[i].kind != 'W') continue;
@@ -113,15 +138,7 @@ TEST(ChipOperations, EraseInstructionsAndRegisterDiscipline) {
   EXPECT_TRUE(bench.Released());
 }
 
-TEST(ChipOperations, LockBitInstructions) {
-#if defined(FLIX_FRONTEND_CLI)
-  CoreBench bench;
-  LockBit4(bench.s);
-  EXPECT_EQ(bench.Sent(), (std::vector<std::string>{"AC 53 00", "AC 07 00"}));
-  EXPECT_EQ(bench.Output(), "Lock bit ok\n");
-  EXPECT_EQ(bench.chip->lockBits, kLockBit1 | kLockBit2 | kLockBit3);
-  EXPECT_TRUE(bench.Released());
-#else
+TEST_P(FrontEndTest, LockBitInstructions) {
   struct Level {
     int (*operation)(CoreSettings&, OwnerWindow);
     const char* instruction;
@@ -133,212 +150,161 @@ TEST(ChipOperations, LockBitInstructions) {
       {LockBit3, "AC 07 00", kLockBit1 | kLockBit2 | kLockBit3},
   };
   for (const Level& level : levels) {
-    CoreBench bench;
+    SCOPED_TRACE(level.instruction);
+    CoreBench bench(GetParam());
     EXPECT_EQ(level.operation(bench.s, nullptr), 0);
-    EXPECT_EQ(bench.Sent(), (std::vector<std::string>{"AC 53 FF", level.instruction}));
+    EXPECT_EQ(bench.Sent(), (std::vector<std::string>{Expected(GetParam()).enable, level.instruction}));
+    EXPECT_EQ(bench.Seen(), Expected(GetParam()).lockSeen);
     EXPECT_EQ(bench.chip->lockBits, level.bits);
     EXPECT_TRUE(bench.Released());
   }
-#endif
 }
 
 // Write Code Byte as each chip packs the address, including the wrap past
-// FFFFH of a record that starts at the top of the address space.
-TEST(WriteProgramMemory, CodeBytesAndAddresses) {
+// FFFFH of a record that starts at the top of the address space; the
+// command line shows each address in place as it goes.
+TEST_P(CoreTest, WriteProgramMemoryCodeBytesAndAddresses) {
   struct Case {
     uint16_t address;
     std::vector<uint8_t> data;
-    std::vector<std::string> sent;
+    std::vector<std::string> sentAT89S53;
+    std::vector<std::string> sentAT89S8252;
     const char* shown;
   };
-  const std::vector<Case> cases = {
-      {0x1234, {0x5A}, {"92 34 5A"}, "1234\b\b\b\b"},
-      {0x2000, {0x11}, {kS53 ? "06 00 11" : "02 00 11"}, "2000\b\b\b\b"},
-      {0x2FFF, {0x22}, {kS53 ? "7E FF 22" : "7A FF 22"}, "2FFF\b\b\b\b"},
-      {0xFFFF, {1, 2, 3}, {kS53 ? "FE FF 01" : "FA FF 01", "02 00 02", "02 01 03"},
-       "FFFF\b\b\b\b0000\b\b\b\b0001\b\b\b\b"},
+  const Case cases[] = {
+      {0x1234, {0x5A}, {"92 34 5A"}, {"92 34 5A"}, "1234\b\b\b\b"},
+      {0x2000, {0x11}, {"06 00 11"}, {"02 00 11"}, "2000\b\b\b\b"},
+      {0x2FFF, {0x22}, {"7E FF 22"}, {"7A FF 22"}, "2FFF\b\b\b\b"},
+      {0xFFFF, {1, 2, 3}, {"FE FF 01", "02 00 02", "02 01 03"},
+       {"FA FF 01", "02 00 02", "02 01 03"}, "FFFF\b\b\b\b0000\b\b\b\b0001\b\b\b\b"},
   };
   for (const Case& c : cases) {
-    CoreBench bench;
+    SCOPED_TRACE(c.address);
+    CoreBench bench(GetParam());
     InitialReset(bench.s);
-#if defined(FLIX_FRONTEND_CLI)
-    ProgramEnable(bench.s);
-    WriteProgramMemory(bench.s, c.address, c.data.data(), static_cast<uint8_t>(c.data.size()));
-    EXPECT_EQ(bench.Output(), c.shown);
-#else
     ASSERT_EQ(ProgramEnable(bench.s, nullptr), 0);
     EXPECT_EQ(WriteProgramMemory(bench.s, nullptr, c.address, c.data.data(),
                                  static_cast<uint8_t>(c.data.size())),
               0);
-    EXPECT_EQ(bench.Output(), "");
-#endif
+    EXPECT_EQ(bench.Output(), GetParam().CommandLine() ? c.shown : "");
     std::vector<std::string> sent = bench.Sent();
     sent.erase(sent.begin());  // Programming Enable
-    EXPECT_EQ(sent, c.sent) << c.address;
+    EXPECT_EQ(sent, GetParam().AT89S53() ? c.sentAT89S53 : c.sentAT89S8252);
     EXPECT_FALSE(bench.Released()) << "a write leaves the chip in programming state";
   }
-  if constexpr (kS53) {
-    // A13 reaches the AT89S53: 2000H is its own location, not 0000H.
-    CoreBench bench;
+}
+
+TEST(WriteProgramMemory, A13ReachesOnlyTheAT89S53) {
+  struct Case {
+    const ChipTraits* chip;
+    std::size_t written;  // where 2000H lands
+  };
+  for (const Case& c : {Case{&kAT89S53, 0x2000}, Case{&kAT89S8252, 0x0000}}) {
+    CoreBench bench({&kWindowed, c.chip});
     uint8_t byte = 0x00;
     InitialReset(bench.s);
-#if defined(FLIX_FRONTEND_CLI)
-    ProgramEnable(bench.s);
-    WriteProgramMemory(bench.s, 0x2000, &byte, 1);
-#else
-    ProgramEnable(bench.s, nullptr);
-    WriteProgramMemory(bench.s, nullptr, 0x2000, &byte, 1);
-#endif
-    EXPECT_EQ(bench.chip->flash[0x2000], 0x00);
-    EXPECT_EQ(bench.chip->flash[0x0000], 0xFF);
+    ASSERT_EQ(ProgramEnable(bench.s, nullptr), 0);
+    ASSERT_EQ(WriteProgramMemory(bench.s, nullptr, 0x2000, &byte, 1), 0);
+    EXPECT_EQ(bench.chip->flash[c.written], 0x00) << c.chip->chipName;
+    EXPECT_EQ(std::count(bench.chip->flash.begin(), bench.chip->flash.end(), 0x00), 1);
   }
 }
 
-// The command-line build compares sent byte 1 with received byte 2, the
-// windowed build sent byte 0 with received byte 1; a spoiled byte that the
-// build does not look at goes unnoticed.
-TEST(EchoCheck, EachBuildComparesItsOwnEchoByte) {
+// A spoiled received byte that the front end's echo check does not read
+// goes unnoticed.
+TEST_P(FrontEndTest, EchoCheckReadsTheFrontEndsByte) {
   for (int spoiled : {1, 2}) {
     SCOPED_TRACE(spoiled);
-    CoreBench bench;
+    CoreBench bench(GetParam());
     bench.port->corruptByte = spoiled;
-    bool noticed = kCommandLineBuild ? spoiled == 2 : spoiled == 1;
-#if defined(FLIX_FRONTEND_CLI)
-    bool failed = false;
-    try {
-      LockBit4(bench.s);
-    } catch (const RunEnded&) {
-      failed = true;
-    }
-    EXPECT_EQ(failed, noticed);
-#else
+    bool noticed = spoiled == Expected(GetParam()).echoByteChecked;
     EXPECT_EQ(LockBit1(bench.s, nullptr), noticed ? 1 : 0);
-    EXPECT_EQ(bench.boxes.size(), noticed ? 1u : 0u);
-#endif
-  }
-}
-
-#if defined(FLIX_FRONTEND_CLI)
-
-TEST(Waits, CommandLineWaitsAreMultiplesOfTimedelay) {
-  CoreBench bench;
-  chiperase(bench.s);
-  // Four reset steps, Programming Enable (4 + 20), Chip Erase 4, then 50.
-  EXPECT_EQ(bench.WaitsMs(), (std::vector<int64_t>{10, 10, 10, 10, 4, 20, 4, 50}));
-
-  CoreBench slow;
-  slow.s.timedelay = 9;
-  uint8_t bytes[2] = {1, 2};
-  InitialReset(slow.s);
-  ProgramEnable(slow.s);
-  slow.port->log.clear();
-  WriteProgramMemory(slow.s, 0, bytes, 2);
-  EXPECT_EQ(slow.WaitsMs(), (std::vector<int64_t>{36, 36}));
-}
-
-TEST(EchoCheck, CommandLineToleratesOneMismatchPerProgrammingEnable) {
-  {
-    // An erase never fails on echoes, even with no chip at all.
-    SimOptions absent;
-    absent.absent = true;
-    CoreBench bench(absent);
-    chiperase(bench.s);
-    EXPECT_EQ(bench.Output(), "Auto Erase ok.\n");
-  }
-  {
-    CoreBench bench(EchoFaults({2}));
-    LockBit4(bench.s);
-    EXPECT_EQ(bench.Output(), "Lock bit ok\n");
-  }
-  {
-    CoreBench bench(EchoFaults({1, 2}));
-    try {
-      LockBit4(bench.s);
-      FAIL() << "two mismatches accepted";
-    } catch (const RunEnded& ended) {
-      EXPECT_EQ(ended.status, 1);
-    }
-    EXPECT_EQ(bench.Output(), "Programing error\a");
+    EXPECT_EQ(bench.Seen(), noticed ? Expected(GetParam()).programErrorSeen
+                                    : Expected(GetParam()).lockSeen);
     EXPECT_TRUE(bench.Released());
   }
 }
 
-TEST(Interrupt, CommandLineRunEndsWithTheChipReleased) {
-  CoreBench bench;
-  InstallInterruptHandlers();
+// One mismatch per Programming Enable is tolerated, the second ends the
+// operation with the chip released; the command line's erase clears the
+// count after Programming Enable and so never fails on echoes.
+TEST_P(FrontEndTest, EchoMismatchesPerProgrammingEnable) {
+  const FrontEndExpectations& expected = Expected(GetParam());
   {
-    RunGuard guard;
-    std::raise(SIGINT);
-    ASSERT_TRUE(InterruptRequested());
-    try {
-      chiperase(bench.s);
-      FAIL() << "the run went on";
-    } catch (const RunEnded& ended) {
-      EXPECT_EQ(ended.status, 1);
-    }
+    CoreBench bench(GetParam(), EchoFaults({2}));
+    EXPECT_EQ(LockBit3(bench.s, nullptr), 0);
+    EXPECT_EQ(bench.Seen(), expected.lockSeen);
   }
-  ClearInterruptRequest();
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
-  EXPECT_TRUE(bench.Sent().empty());
-  EXPECT_TRUE(bench.Released());
+  {
+    int owner = 0;
+    CoreBench bench(GetParam(), EchoFaults({1, 2}));
+    EXPECT_EQ(LockBit3(bench.s, &owner), 1);
+    EXPECT_EQ(bench.Seen(), expected.programErrorSeen);
+    for (const MessageBoxShown& box : bench.boxes) EXPECT_EQ(box.owner, &owner);
+    EXPECT_TRUE(bench.Released());
+  }
+  {
+    SimOptions absent;
+    absent.absent = true;
+    CoreBench bench(GetParam(), absent);
+    EXPECT_EQ(ChipErase(bench.s, nullptr), expected.eraseSurvivesEchoes ? 0 : 1);
+    EXPECT_EQ(bench.Seen(),
+              expected.eraseSurvivesEchoes ? expected.eraseSeen : expected.programErrorSeen);
+    EXPECT_TRUE(bench.Released());
+  }
 }
 
-#else
+TEST_P(FrontEndTest, WaitsOfAnEraseAndALock) {
+  CoreBench erase(GetParam());
+  ASSERT_EQ(ChipErase(erase.s, nullptr), 0);
+  EXPECT_EQ(erase.WaitsMs(), Expected(GetParam()).eraseWaitsMs);
+  CoreBench lock(GetParam());
+  ASSERT_EQ(LockBit3(lock.s, nullptr), 0);
+  EXPECT_EQ(lock.WaitsMs(), Expected(GetParam()).lockWaitsMs);
+}
 
-TEST(Waits, WindowedWaitsAreCountdownsOfMilsec) {
-  CoreBench bench;
-  ASSERT_EQ(ChipErase(bench.s, nullptr), 0);
-  // Three reset steps of 10 u, Programming Enable (5 + 20 u), Chip Erase 5 u;
-  // with milsec 30000 one u is 1 ms.
-  EXPECT_EQ(bench.WaitsMs(), (std::vector<int64_t>{10, 10, 10, 5, 20, 5}));
+TEST(Waits, CommandLineWaitsAreMultiplesOfTimedelay) {
+  CoreBench slow({&kCommandLine, &kAT89S53});
+  slow.s.timedelay = 9;
+  uint8_t bytes[2] = {1, 2};
+  InitialReset(slow.s);
+  ASSERT_EQ(ProgramEnable(slow.s, nullptr), 0);
+  slow.port->log.clear();
+  ASSERT_EQ(WriteProgramMemory(slow.s, nullptr, 0, bytes, 2), 0);
+  EXPECT_EQ(slow.WaitsMs(), (std::vector<int64_t>{36, 36}));
+}
 
-  CoreBench none;
+TEST(Waits, WindowedMilsecZeroSkipsEveryWait) {
+  CoreBench none({&kWindowed, &kAT89S53});
   none.s.milsec = 0;
   ASSERT_EQ(ChipErase(none.s, nullptr), 0);
   EXPECT_TRUE(none.WaitsMs().empty());
 }
 
 TEST(Waits, TooShortAWaitFailsOnTheSimulatedChip) {
-  CoreBench bench;
+  CoreBench bench({&kWindowed, &kAT89S53});
   bench.s.milsec = 1000;  // 5 u is 0.17 ms, far below a write cycle
   uint8_t bytes[3] = {1, 2, 3};
   InitialReset(bench.s);
   ASSERT_EQ(ProgramEnable(bench.s, nullptr), 0);
   EXPECT_EQ(WriteProgramMemory(bench.s, nullptr, 0, bytes, 3), 1);
-  ASSERT_EQ(bench.boxes.size(), 1u);
-  EXPECT_EQ(bench.boxes[0].text, "Program error");
-}
-
-TEST(EchoCheck, WindowedToleratesOneMismatchPerOperation) {
-  {
-    CoreBench bench(EchoFaults({2}));
-    EXPECT_EQ(ChipErase(bench.s, nullptr), 0);
-    EXPECT_TRUE(bench.boxes.empty());
-  }
-  int owner = 0;
-  CoreBench bench(EchoFaults({1, 2}));
-  EXPECT_EQ(ChipErase(bench.s, &owner), 1);
-  ASSERT_EQ(bench.boxes.size(), 1u);
-  EXPECT_EQ(bench.boxes[0].owner, &owner);
-  EXPECT_EQ(bench.boxes[0].text, "Program error");
-  EXPECT_EQ(bench.boxes[0].caption, "<default>");
-  EXPECT_EQ(bench.boxes[0].icon, MessageIcon::Exclamation);
-  EXPECT_TRUE(bench.Released());
+  EXPECT_EQ(bench.Seen(), "[Program error|<default>|exclamation]");
 }
 
 TEST(PortOpening, WindowedOperationsFailCleanlyWithoutAPort) {
-  CoreSettings s;
+  CoreSettings s(kWindowed, kAT89S53);
   std::vector<MessageBoxShown> boxes;
   s.messageBox = [&](OwnerWindow owner, const char* text, const char* caption, MessageIcon icon) {
     boxes.push_back({owner, text, caption ? caption : "<default>", icon});
   };
   s.portSetting = "ppdev:/nonexistent/parport9";
-  SetLPT(s, 1);
+  EXPECT_EQ(SetLPT(s, 1), 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("/nonexistent/parport9"), std::string::npos);
   EXPECT_NE(boxes[0].text.find("No such file"), std::string::npos);
+  EXPECT_EQ(boxes[0].caption, "Port error");
   EXPECT_EQ(boxes[0].icon, MessageIcon::Hand);
+  EXPECT_EQ(s.SCK_LPT, 0x378) << "the port chosen, even if it could not be opened";
   SetReset(s);
   EndProgram(s);
   int owner = 0;
@@ -346,36 +312,51 @@ TEST(PortOpening, WindowedOperationsFailCleanlyWithoutAPort) {
   EXPECT_EQ(LockBit1(s, &owner), 1);
   EXPECT_EQ(LockBit2(s, &owner), 1);
   EXPECT_EQ(LockBit3(s, &owner), 1);
-  ASSERT_EQ(boxes.size(), 5u);
-  EXPECT_EQ(boxes[4].owner, &owner);
-  EXPECT_EQ(boxes[4].text, boxes[0].text);
+  EXPECT_EQ(WriteFlash(s, &owner, ":00000001FF"), 1);
+  ASSERT_EQ(boxes.size(), 6u);
+  EXPECT_EQ(boxes[5].owner, &owner);
+  EXPECT_EQ(boxes[5].text, boxes[0].text);
 }
 
-TEST(InterruptDeathTest, WindowedRunReleasesTheChipAndSavesTheImage) {
-  std::filesystem::path image =
-      std::filesystem::temp_directory_path() / ("win-int-" + std::to_string(::getpid()) + ".bin");
+// A signal during a chip operation ends the program at the next wait: the
+// chip is released and the simulator's image saved.
+TEST_P(FrontEndTest, InterruptReleasesTheChipAndSavesTheImage) {
+  kit::test::TempDir dir;
   EXPECT_EXIT(
       {
         SimOptions options;
-        options.image = image.string();
-        CoreBench bench(options);
+        options.image = dir.Path("chip.bin");
+        options.trace = dir.Path("trace.txt");
+        CoreBench bench(GetParam(), options);
         bench.chip->flash[7] = 0x42;
         bench.chip->flashChanged = true;
+        // The signal arrives while Programming Enable is shifted out.
+        auto write = bench.chip->trace;
+        bench.chip->trace = [write](const std::string& line) {
+          write(line);
+          if (line.find(" AC 53 ") != std::string::npos) std::raise(SIGTERM);
+        };
         InstallInterruptHandlers();
         RunGuard guard;
-        std::raise(SIGTERM);
         ChipErase(bench.s, nullptr);
         std::exit(0);
       },
       ::testing::ExitedWithCode(1), "");
-  std::ifstream in(image, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size(), kTarget.flashSize);
-  EXPECT_EQ(static_cast<uint8_t>(bytes[7]), 0x42);  // saved, and not erased
-  std::filesystem::remove(image);
-  std::filesystem::remove(LockFileName(image.string()));
+  std::string bytes = dir.Read("chip.bin");
+  ASSERT_EQ(bytes.size(), GetParam().chip->flashSize);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[7]), 0x42) << "saved, and not erased";
+  std::vector<std::string> events;
+  std::istringstream trace(dir.Read("trace.txt"));
+  for (std::string line; std::getline(trace, line);) events.push_back(line.substr(line.find(' ') + 1));
+  // The erase's events up to Programming Enable, then the release.
+  std::vector<std::string> expected = Expected(GetParam()).eraseEvents;
+  expected.erase(std::find_if(expected.begin(), expected.end(),
+                              [](const std::string& e) { return e.starts_with("AC 04"); }),
+                 expected.end());
+  expected.push_back("RELEASE");
+  EXPECT_EQ(events, expected);
 }
 
-#endif
-
 }  // namespace
+
+}  // namespace flix

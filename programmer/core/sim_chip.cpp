@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-SimChip::SimChip(TargetChip chip_)
-    : chip(chip_), flash(TraitsOf(chip_).flashSize, 0xFF) {}
+namespace flix {
+
+SimChip::SimChip(const ChipTraits& chip) : traits(&chip), flash(chip.flashSize, 0xFF) {}
 
 bool SimChip::EchoCorrupted() const {
   return std::find(echoFaults.begin(), echoFaults.end(), instructionCount + 1) !=
@@ -79,10 +80,8 @@ void SimChip::Execute(const std::array<uint8_t, 3>& b, uint64_t nowNs) {
     flashChanged = true;
     busyUntilNs_ = nowNs + kSimWriteCycleNs;
   } else if ((b[0] & 0x03) == 0x02) {  // Write Code Byte
-    uint32_t address = static_cast<uint32_t>((b[0] >> 3) << 8) | b[1];
-    if (chip == TargetChip::AT89S53) address |= static_cast<uint32_t>((b[0] >> 2) & 1) << 13;
     // Addresses past the end of the flash fold onto its start.
-    address %= static_cast<uint32_t>(flash.size());
+    uint32_t address = CodeAddressOf(*traits, b[0], b[1]) % static_cast<uint32_t>(flash.size());
     if (lockBits == 0) {
       flash[address] &= b[2];  // flash can only clear bits without an erase
       flashChanged = true;
@@ -90,3 +89,5 @@ void SimChip::Execute(const std::array<uint8_t, 3>& b, uint64_t nowNs) {
     busyUntilNs_ = nowNs + kSimWriteCycleNs;
   }
 }
+
+}  // namespace flix

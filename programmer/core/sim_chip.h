@@ -10,6 +10,8 @@
 
 #include "target_chip.h"
 
+namespace flix {
+
 // Busy times after the instructions that change the flash. The datasheets
 // give less than 2.5 ms for a byte write at 5 V; the simulator uses that
 // bound so a programmer that waits too little fails here as on the bench.
@@ -23,7 +25,7 @@ inline constexpr uint8_t kLockBit3 = 0x04;
 
 class SimChip {
  public:
-  explicit SimChip(TargetChip chip);
+  explicit SimChip(const ChipTraits& chip);
 
   // Line levels as the cable carries them; `reset` true means released.
   // Called after every change of the registers that carry them.
@@ -31,7 +33,7 @@ class SimChip {
   // The MISO level the chip presents at `nowNs`.
   bool Miso(uint64_t nowNs) const;
 
-  TargetChip chip;
+  const ChipTraits* traits;
   std::vector<uint8_t> flash;  // exactly the chip's flash size
   uint8_t lockBits = 0;
   bool absent = false;                 // no chip on the cable
@@ -61,3 +63,5 @@ class SimChip {
   std::array<uint8_t, 3> sent_{};
   std::array<uint8_t, 3> received_{};
 };
+
+}  // namespace flix

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "sim_port.h"
+#include "temp_dir.h"
+
+namespace flix {
 
 namespace {
 
@@ -20,7 +20,7 @@ using Bytes = std::array<uint8_t, 3>;
 // Drives the chip's lines directly, the way the cable does: MOSI is set,
 // MISO is read, then SCK rises and falls. Each line change takes 1 us.
 struct LineDriver {
-  explicit LineDriver(TargetChip kind = TargetChip::AT89S53) : chip(kind) {
+  explicit LineDriver(const ChipTraits& kind = kAT89S53) : chip(kind) {
     chip.trace = [this](const std::string& line) { trace.push_back(line); };
   }
   void Set(bool r, bool k, bool m) {
@@ -45,10 +45,6 @@ struct LineDriver {
     return in;
   }
   Bytes Send(Bytes out) { return {Byte(out[0]), Byte(out[1]), Byte(out[2])}; }
-  // Programming Enable, then the instruction, with the write cycle waited out.
-  void Enable() {
-    Send({0xAC, 0x53, 0x00});
-  }
 
   SimChip chip;
   std::vector<std::string> trace;
@@ -152,19 +148,19 @@ TEST(SimChip, LockBitsBlockCodeWritesUntilErase) {
 
 TEST(SimChip, CodeAddressesAsEachChipDecodesThem) {
   struct Case {
-    TargetChip chip;
+    const ChipTraits* chip;
     Bytes write;
     std::size_t location;
   };
   const Case cases[] = {
-      {TargetChip::AT89S53, {0x06, 0x00, 0x00}, 0x2000},
-      {TargetChip::AT89S53, {0x7E, 0xFF, 0x00}, 0x2FFF},
-      {TargetChip::AT89S53, {0x86, 0x00, 0x00}, 0x0000},  // 3000H folds onto the start
-      {TargetChip::AT89S8252, {0x06, 0x00, 0x00}, 0x0000},  // no A13
-      {TargetChip::AT89S8252, {0xFA, 0xFF, 0x00}, 0x1FFF},
+      {&kAT89S53, {0x06, 0x00, 0x00}, 0x2000},
+      {&kAT89S53, {0x7E, 0xFF, 0x00}, 0x2FFF},
+      {&kAT89S53, {0x86, 0x00, 0x00}, 0x0000},  // 3000H folds onto the start
+      {&kAT89S8252, {0x06, 0x00, 0x00}, 0x0000},  // no A13
+      {&kAT89S8252, {0xFA, 0xFF, 0x00}, 0x1FFF},
   };
   for (const Case& c : cases) {
-    LineDriver d(c.chip);
+    LineDriver d(*c.chip);
     d.Hold();
     d.Send(kEnable);
     d.Send(c.write);
@@ -197,24 +193,10 @@ SimOptions ImageOptions(const std::string& image) {
   return options;
 }
 
-class SimPortTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("simport-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    image = (dir / "chip.bin").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir;
-  std::string image;
-};
-
-TEST_F(SimPortTest, RegistersCarryTheLinesOfTheCablesPort) {
+TEST(SimPort, RegistersCarryTheLinesOfTheCablesPort) {
   SimOptions options;
   options.lpt = 2;
-  SimPort port(TargetChip::AT89S8252, options);
+  SimPort port(kAT89S8252, options);
   std::string error;
   ASSERT_TRUE(port.Open(error)) << error;
   std::vector<std::string> trace;
@@ -233,9 +215,11 @@ TEST_F(SimPortTest, RegistersCarryTheLinesOfTheCablesPort) {
   EXPECT_EQ(port.requestedWaitNs, 3'000'000u);
 }
 
-TEST_F(SimPortTest, ImageAndLockFileSurviveARun) {
+TEST(SimPort, ImageAndLockFileSurviveARun) {
+  kit::test::TempDir dir;
+  const std::string image = dir.Path("chip.bin");
   {
-    SimPort port(TargetChip::AT89S53, ImageOptions(image));
+    SimPort port(kAT89S53, ImageOptions(image));
     std::string error;
     ASSERT_TRUE(port.Open(error)) << error;
     port.chip.flash[5] = 0x12;
@@ -243,18 +227,16 @@ TEST_F(SimPortTest, ImageAndLockFileSurviveARun) {
     port.chip.flashChanged = true;
   }
   EXPECT_EQ(std::filesystem::file_size(image), 12288u);
-  std::ifstream lock(LockFileName(image));
-  std::string text((std::istreambuf_iterator<char>(lock)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "LB1 LB2\n");
+  EXPECT_EQ(kit::test::ReadFile(LockFileName(image)), "LB1 LB2\n");
 
-  SimPort again(TargetChip::AT89S53, ImageOptions(image));
+  SimPort again(kAT89S53, ImageOptions(image));
   std::string error;
   ASSERT_TRUE(again.Open(error)) << error;
   EXPECT_EQ(again.chip.flash[5], 0x12);
   EXPECT_EQ(again.chip.lockBits, kLockBit1 | kLockBit2);
 
   // The same image is the wrong size for the other chip.
-  SimPort other(TargetChip::AT89S8252, ImageOptions(image));
+  SimPort other(kAT89S8252, ImageOptions(image));
   EXPECT_FALSE(other.Open(error));
   EXPECT_NE(error.find("12288"), std::string::npos) << error;
   EXPECT_NE(error.find("8192"), std::string::npos) << error;
@@ -300,3 +282,5 @@ TEST(SimOptions, EnvironmentSettings) {
 }
 
 }  // namespace
+
+}  // namespace flix

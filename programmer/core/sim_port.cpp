@@ -9,12 +9,17 @@
 #include <sstream>
 #include <string_view>
 
+#include "cable.h"
+
+namespace flix {
+
 namespace {
 
-// Other status bits read as a printer port with nothing attached shows them;
-// only bit 6 (MISO) carries the chip's answer.
+// The other status bits read as a printer port with nothing attached shows
+// them; only the MISO bit carries the chip's answer.
 constexpr uint8_t kStatusIdleBits = 0x9F;
-constexpr uint8_t kMisoBit = 0x40;
+static_assert((kStatusIdleBits & Wiring(CableLine::MISO).mask) == 0);
+static_assert(Wiring(CableLine::MISO).registerOffset == kStatusOffset);
 
 struct LockBitName {
   uint8_t bit;
@@ -55,6 +60,17 @@ bool ParseUnsigned(std::string_view text, unsigned& value) {
 
 std::string LockFileName(const std::string& image) { return image + ".lock"; }
 
+PortOpening OpenSimPort(const std::string& image, const ChipTraits& chip) {
+  PortOpening result;
+  SimOptions options;
+  options.image = image;
+  if (!SimOptionsFromEnvironment(options, result.error)) return result;
+  auto port = std::make_unique<SimPort>(chip, std::move(options));
+  if (!port->Open(result.error)) return result;
+  result.port = std::move(port);
+  return result;
+}
+
 bool SimOptionsFromEnvironment(SimOptions& options, std::string& error) {
   if (const char* trace = std::getenv("SPI_SIM_TRACE")) options.trace = trace;
   if (const char* realTime = std::getenv("SPI_SIM_REALTIME"); realTime && *realTime) {
@@ -94,7 +110,7 @@ bool SimOptionsFromEnvironment(SimOptions& options, std::string& error) {
   return true;
 }
 
-SimPort::SimPort(TargetChip chipKind, SimOptions options)
+SimPort::SimPort(const ChipTraits& chipKind, SimOptions options)
     : chip(chipKind), options_(std::move(options)) {
   chip.absent = options_.absent;
   chip.echoFaults = options_.echoFaults;
@@ -114,7 +130,7 @@ bool SimPort::Open(std::string& error) {
                                  std::istreambuf_iterator<char>());
       if (bytes.size() != chip.flash.size()) {
         error = "sim:" + image + ": the image has " + std::to_string(bytes.size()) +
-                " bytes, the " + std::string(TraitsOf(chip.chip).chipName) +
+                " bytes, the " + std::string(chip.traits->chipName) +
                 "'s flash has " + std::to_string(chip.flash.size());
         return false;
       }
@@ -168,9 +184,9 @@ uint8_t SimPort::ReadRegister(uint16_t address) {
       return port->control;
     default: {
       // A port without the cable has nothing pulling MISO low.
-      bool cable = port == (options_.lpt == 2 ? &lpt2_ : &lpt1_);
-      bool miso = !cable || chip.Miso(nowNs);
-      return static_cast<uint8_t>(kStatusIdleBits | (miso ? kMisoBit : 0));
+      bool miso = port != &CablePort() || chip.Miso(nowNs);
+      bool bit = BitForLevel(CableLine::MISO, miso);
+      return static_cast<uint8_t>(kStatusIdleBits | (bit ? Wiring(CableLine::MISO).mask : 0));
     }
   }
 }
@@ -180,21 +196,35 @@ void SimPort::WriteRegister(uint16_t address, uint8_t value) {
   uint16_t offset = 0;
   Registers* port = PortAt(address, offset);
   if (!port || offset == kStatusOffset) return;
-  bool wasReleased = (port->data & 0x02) != 0;
+  bool wasReleased = Released(*port);
   (offset == kDataOffset ? port->data : port->control) = value;
-  if (port != (options_.lpt == 2 ? &lpt2_ : &lpt1_)) return;
+  if (port != &CablePort()) return;
   DriveChip();
   // Each release ends a chip operation: keep the image current, so a
   // program that is killed between operations loses nothing.
-  if (!wasReleased && (port->data & 0x02)) Save();
+  if (!wasReleased && Released(*port)) Save();
+}
+
+namespace {
+// The latched value of the register that drives `line` (RESET, SCK, MOSI).
+uint8_t RegisterOf(uint8_t data, uint8_t control, CableLine line) {
+  return Wiring(line).registerOffset == kDataOffset ? data : control;
+}
+static_assert(Wiring(CableLine::RESET).registerOffset != kStatusOffset &&
+              Wiring(CableLine::SCK).registerOffset != kStatusOffset &&
+              Wiring(CableLine::MOSI).registerOffset != kStatusOffset);
+}  // namespace
+
+bool SimPort::Released(const Registers& port) {
+  return LevelOfRegister(CableLine::RESET, RegisterOf(port.data, port.control, CableLine::RESET));
 }
 
 void SimPort::DriveChip() {
-  const Registers& port = options_.lpt == 2 ? lpt2_ : lpt1_;
-  bool reset = (port.data & 0x02) != 0;
-  bool sck = (port.data & 0x01) != 0;
-  bool mosi = (port.control & 0x01) == 0;  // the port inverts the strobe bit
-  chip.Drive(reset, sck, mosi, nowNs);
+  const Registers& port = CablePort();
+  auto level = [&](CableLine line) {
+    return LevelOfRegister(line, RegisterOf(port.data, port.control, line));
+  };
+  chip.Drive(level(CableLine::RESET), level(CableLine::SCK), level(CableLine::MOSI), nowNs);
 }
 
 void SimPort::Wait(std::chrono::nanoseconds duration) {
@@ -217,3 +247,5 @@ void SimPort::Save() {
   chip.flashChanged = false;
   imageMissing_ = false;
 }
+
+}  // namespace flix

@@ -12,6 +12,8 @@
 #include "port_io.h"
 #include "sim_chip.h"
 
+namespace flix {
+
 // Each register access takes this long on the virtual clock, as on an ISA bus.
 inline constexpr uint64_t kSimPortAccessNs = 1000;
 
@@ -31,9 +33,13 @@ bool SimOptionsFromEnvironment(SimOptions& options, std::string& error);
 // The lock bits live beside the image in IMAGE.lock.
 std::string LockFileName(const std::string& image);
 
+// The simulator as a port backend, for SPI_PORT=sim:IMAGE: the image and the
+// SPI_SIM_* settings from the environment. It serves both printer ports.
+PortOpening OpenSimPort(const std::string& image, const ChipTraits& chip);
+
 class SimPort : public PortBackend {
  public:
-  SimPort(TargetChip chip, SimOptions options);
+  SimPort(const ChipTraits& chip, SimOptions options);
   ~SimPort() override;
 
   // Loads the image and lock file (an absent image starts erased) and opens
@@ -43,7 +49,6 @@ class SimPort : public PortBackend {
   uint8_t ReadRegister(uint16_t address) override;
   void WriteRegister(uint16_t address, uint8_t value) override;
   void Wait(std::chrono::nanoseconds duration) override;
-  bool Serves(uint8_t) const override { return true; }
   void Save() override;
 
   SimChip chip;
@@ -57,6 +62,8 @@ class SimPort : public PortBackend {
     uint8_t control = 0x0C;  // the usual value after a printer port's reset
   };
   Registers* PortAt(uint16_t address, uint16_t& offset);
+  Registers& CablePort() { return options_.lpt == 2 ? lpt2_ : lpt1_; }
+  static bool Released(const Registers& port);
   void DriveChip();
 
   SimOptions options_;
@@ -65,3 +72,5 @@ class SimPort : public PortBackend {
   bool imageMissing_ = false;
   std::FILE* trace_ = nullptr;
 };
+
+}  // namespace flix

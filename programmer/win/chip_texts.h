@@ -1,7 +1,15 @@
-// The texts that name the chip a windowed programmer is built for.
+// The texts that name the chip a windowed programmer is for; the program
+// picks its row at start.
 #pragma once
 
+#include <cstddef>
+
+#include "target_chip.h"
+
+namespace flix {
+
 struct ChipTexts {
+  TargetChip chip;
   const char* windowTitle;
   const char* aboutCaption;
   const char* aboutVersion;
@@ -9,8 +17,17 @@ struct ChipTexts {
   const char* desktopName;  // the program's .desktop file, without ".desktop"
 };
 
-#if defined(FLIX_TARGET_AT89S8252)
-inline constexpr ChipTexts kChipTexts{"FLIX8252 [AT89S8252]", "About FLIX8252", "FLIX8252 V1.0", "Program for AT89S8252 ", "gp8252"};
-#else
-inline constexpr ChipTexts kChipTexts{"FLIX53 [AT89S53]", "About FLIX53", "FLIX53 V1.0", "Program for AT89S53 ", "gp53"};
-#endif
+inline constexpr ChipTexts kChipTexts[] = {
+    {TargetChip::AT89S53, "FLIX53 [AT89S53]", "About FLIX53", "FLIX53 V1.0", "Program for AT89S53 ",
+     "gp53"},
+    {TargetChip::AT89S8252, "FLIX8252 [AT89S8252]", "About FLIX8252", "FLIX8252 V1.0",
+     "Program for AT89S8252 ", "gp8252"},
+};
+
+constexpr const ChipTexts& ChipTextsOf(TargetChip chip) {
+  return kChipTexts[static_cast<std::size_t>(chip)];
+}
+static_assert(ChipTextsOf(TargetChip::AT89S53).chip == TargetChip::AT89S53 &&
+              ChipTextsOf(TargetChip::AT89S8252).chip == TargetChip::AT89S8252);
+
+}  // namespace flix

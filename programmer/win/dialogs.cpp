@@ -4,6 +4,8 @@
 #include "resource.h"
 #include "serial_programming.h"
 
+namespace flix {
+
 namespace {
 
 // The erase and lock confirmations: Ok ends with 1, Cancel (Escape, Close)
@@ -135,3 +137,5 @@ BOOL LOGBIT2(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
 BOOL LOGBIT3(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
   return Confirmation(hDlg, message, wParam);
 }
+
+}  // namespace flix

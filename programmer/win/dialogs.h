@@ -3,6 +3,8 @@
 
 #include "program_state.h"
 
+namespace flix {
+
 BOOL ABOUT(ProgramState& ps, HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SETINGLPT(ProgramState& ps, HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SETINGDELAY(ProgramState& ps, HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
@@ -18,3 +20,5 @@ void UpdateListBox(ProgramState& ps, HWND hDlg);
 void SeparateFile(HWND hDlg, char* lpDestPath, char* lpDestFileName, const char* lpSrcFileName);
 void ChangeDefExt(char* Ext, const char* Name);
 void AddExt(char* Name, const char* Ext);
+
+}  // namespace flix

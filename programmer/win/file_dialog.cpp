@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+namespace flix {
+
 namespace {
 
 constexpr int kNameCapacity = sizeof(FileDialogState::OpenName) - 1;  // 127
@@ -23,13 +25,6 @@ constexpr long kLargestFile = 32767;
 constexpr const char* kNameTooLong = "File name too long.";
 constexpr const char* kSpecTooLong = "File pattern too long.";
 constexpr const char* kExtTooLong = "Default extension too long.";
-
-// Copies text into a fixed buffer, cut to its size.
-void CopyCut(char* dest, size_t size, const std::string& text) {
-  const size_t n = std::min(text.size(), size - 1);
-  std::memcpy(dest, text.data(), n);
-  dest[n] = '\0';
-}
 
 BOOL Refuse(HWND hDlg, const char* text) {
   MessageBox(hDlg, text, nullptr, MB_OK | MB_ICONHAND);
@@ -167,3 +162,5 @@ void ChangeDefExt(char* Ext, const char* Name) {
 void AddExt(char* Name, const char* Ext) {
   if (!std::strchr(Name, '.')) std::strcat(Name, Ext);
 }
+
+}  // namespace flix

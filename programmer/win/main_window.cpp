@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+namespace flix {
+
 namespace {
 
 int RunDialog(ProgramState& ps, HWND hWnd, const char* name, DLGPROC proc) {
@@ -142,7 +144,8 @@ BOOL InitInstance(HINSTANCE hInstance, int nCmdShow) {
     MessageBox(static_cast<HWND>(owner), text, caption, MB_OK | MessageBoxIcon(icon));
   };
   ps.hInst = hInstance;
-  HWND hWnd = CreateWindow(kClassName, kChipTexts.windowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+  const char* title = ChipTextsOf(ps.core.chip->chip).windowTitle;
+  HWND hWnd = CreateWindow(kClassName, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, hInstance, nullptr);
   if (!hWnd) return FALSE;
   ShowWindow(hWnd, nCmdShow);
@@ -171,3 +174,5 @@ LRESULT MAINWNDPROC(ProgramState& ps, HWND hWnd, UINT message, WPARAM wParam, LP
       return DefWindowProc(hWnd, message, wParam, lParam);
   }
 }
+
+}  // namespace flix

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <sys/stat.h>
 
+namespace flix {
+
 // The file dialog's state, kept for the whole run. Sizes are the capacities
 // plus the terminating zero.
 struct FileDialogState {
@@ -19,6 +21,9 @@ struct FileDialogState {
 };
 
 struct ProgramState {
+  // The windowed front end for the program's chip.
+  explicit ProgramState(const ChipTraits& chip) : core(kWindowed, chip) {}
+
   HINSTANCE hInst = nullptr;
   std::uint8_t Comp = 1;  // 1 = LPT1, 2 = LPT2
   CoreSettings core;      // holds `milsec`, which the core's waits read
@@ -34,3 +39,5 @@ struct ProgramState {
   char str[256] = "";  // scratch text for formatted messages
   FileDialogState fileDialog;
 };
+
+}  // namespace flix

@@ -2,7 +2,10 @@
 // resources (menu, dialog templates, icons).
 #pragma once
 
+#include "target_chip.h"
 #include "win_layer.h"
+
+namespace flix {
 
 // Menu commands.
 inline constexpr UINT IDM_EXIT = 101;
@@ -25,5 +28,8 @@ inline constexpr int IDC_PATH = 705;
 inline constexpr int IDC_LPT1 = 706;
 inline constexpr int IDC_LPT2 = 707;
 
-// The module's resources, as the resource compiler would link them in.
-extern const ModuleResources kModuleResources;
+// The module's resources, as the resource compiler would link them into the
+// program for `chip`.
+const ModuleResources& ModuleResourcesOf(TargetChip chip);
+
+}  // namespace flix

@@ -1,8 +1,13 @@
 // The resource script: the menu SPIMENU, the nine dialog templates (places
-// and sizes in dialog units) and the icons CHIP and LOGO.
+// and sizes in dialog units) and the icons CHIP and LOGO. Only the About box
+// names the chip, so each chip has its own module resources.
 #include "resource.h"
 
+#include <array>
+
 #include "chip_texts.h"
+
+namespace flix {
 
 namespace {
 
@@ -31,18 +36,22 @@ constexpr PopupTemplate kSpiMenu[] = {
 
 constexpr MenuTemplate kMenus[] = {{"SPIMENU", kSpiMenu}};
 
-constexpr ControlTemplate kAboutBox[] = {
-    {CText, IDC_STATIC, kChipTexts.aboutVersion, 0, 10, 200, 8},
-    {CText, IDC_STATIC, kChipTexts.aboutProgram, 0, 30, 200, 8},
-    // This project's own contact lines: name, telephone, fax, two addresses.
-    {CText, IDC_STATIC, "KORAX 8051 kit developers", 0, 40, 200, 8},
-    {CText, IDC_STATIC, "Tel: none", 0, 50, 200, 8},
-    {CText, IDC_STATIC, "Fax: none", 0, 60, 200, 8},
-    {CText, IDC_STATIC, "Home: README.md of the kit", 0, 70, 200, 8},
-    {CText, IDC_STATIC, "Help: docs/ of the kit", 0, 80, 200, 8},
-    {DefPushButton, IDOK, "Ok", 80, 100, 32, 13},
-    {Icon, IDC_STATIC, "LOGO", 12, 20, 0, 0},
-};
+constexpr std::array<ControlTemplate, 9> AboutBox(const ChipTexts& texts) {
+  return {{
+      {CText, IDC_STATIC, texts.aboutVersion, 0, 10, 200, 8},
+      {CText, IDC_STATIC, texts.aboutProgram, 0, 30, 200, 8},
+      // This project's own contact lines: name, telephone, fax, two addresses.
+      {CText, IDC_STATIC, "KORAX 8051 kit developers", 0, 40, 200, 8},
+      {CText, IDC_STATIC, "Tel: none", 0, 50, 200, 8},
+      {CText, IDC_STATIC, "Fax: none", 0, 60, 200, 8},
+      {CText, IDC_STATIC, "Home: README.md of the kit", 0, 70, 200, 8},
+      {CText, IDC_STATIC, "Help: docs/ of the kit", 0, 80, 200, 8},
+      {DefPushButton, IDOK, "Ok", 80, 100, 32, 13},
+      {Icon, IDC_STATIC, "LOGO", 12, 20, 0, 0},
+  }};
+}
+constexpr auto kAboutBoxAT89S53 = AboutBox(ChipTextsOf(TargetChip::AT89S53));
+constexpr auto kAboutBoxAT89S8252 = AboutBox(ChipTextsOf(TargetChip::AT89S8252));
 
 constexpr ControlTemplate kDelayBox[] = {
     {CText, IDC_STATIC, "You can enter delay value 0 to 65535", 0, 10, 150, 8},
@@ -94,20 +103,35 @@ constexpr ControlTemplate kLoadProgramToBufferBox[] = {
     {PushButton, IDCANCEL, "&Cancel", 100, 90, 32, 13},
 };
 
-constexpr DialogTemplate kDialogs[] = {
-    {"ABOUTBOX", kChipTexts.aboutCaption, 50, 50, 200, 120, kAboutBox},
-    {"DELAYBOX", "Delay", 50, 50, 150, 70, kDelayBox},
-    {"ERASEFLASHBOX", "Erase Flash Memory", 50, 50, 120, 70, kEraseFlashBox},
-    {"EXITBOX", "Exit", 50, 50, 120, 70, kExitBox},
-    {"LOGBIT1BOX", "Log bit 1", 50, 50, 120, 70, kLogBit1Box},
-    {"LOGBIT2BOX", "Log bit1 & 2", 50, 50, 120, 70, kLogBit2Box},
-    {"LOGBIT3BOX", "Log bit1,bit2 & bit3", 50, 50, 120, 70, kLogBit3Box},
-    {"LPTSETINGBOX", "LPT  Seting", 50, 50, 120, 90, kLptSetingBox},
-    {"LOADPROGRAMTOBUFFERBOX", "Load Program to Chip", 10, 10, 148, 112, kLoadProgramToBufferBox},
-};
+constexpr std::array<DialogTemplate, 9> Dialogs(const ChipTexts& texts,
+                                                std::span<const ControlTemplate> aboutBox) {
+  return {{
+      {"ABOUTBOX", texts.aboutCaption, 50, 50, 200, 120, aboutBox},
+      {"DELAYBOX", "Delay", 50, 50, 150, 70, kDelayBox},
+      {"ERASEFLASHBOX", "Erase Flash Memory", 50, 50, 120, 70, kEraseFlashBox},
+      {"EXITBOX", "Exit", 50, 50, 120, 70, kExitBox},
+      {"LOGBIT1BOX", "Log bit 1", 50, 50, 120, 70, kLogBit1Box},
+      {"LOGBIT2BOX", "Log bit1 & 2", 50, 50, 120, 70, kLogBit2Box},
+      {"LOGBIT3BOX", "Log bit1,bit2 & bit3", 50, 50, 120, 70, kLogBit3Box},
+      {"LPTSETINGBOX", "LPT  Seting", 50, 50, 120, 90, kLptSetingBox},
+      {"LOADPROGRAMTOBUFFERBOX", "Load Program to Chip", 10, 10, 148, 112, kLoadProgramToBufferBox},
+  }};
+}
+constexpr auto kDialogsAT89S53 = Dialogs(ChipTextsOf(TargetChip::AT89S53), kAboutBoxAT89S53);
+constexpr auto kDialogsAT89S8252 = Dialogs(ChipTextsOf(TargetChip::AT89S8252), kAboutBoxAT89S8252);
 
 constexpr IconResource kIcons[] = {{"CHIP", kChipIcon}, {"LOGO", kLogoIcon}};
 
+// In the order of TargetChip.
+const ModuleResources kModuleResources[] = {
+    {kMenus, kDialogsAT89S53, kIcons},
+    {kMenus, kDialogsAT89S8252, kIcons},
+};
+
 }  // namespace
 
-const ModuleResources kModuleResources{kMenus, kDialogs, kIcons};
+const ModuleResources& ModuleResourcesOf(TargetChip chip) {
+  return kModuleResources[static_cast<std::size_t>(chip)];
+}
+
+}  // namespace flix

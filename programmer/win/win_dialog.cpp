@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace flix {
+
 namespace {
 
 class DialogWidget : public QDialog {
@@ -76,80 +78,98 @@ QPoint ClientOrigin(HWND owner) {
   return owner->widget->mapToGlobal(QPoint(0, 0));
 }
 
-QWidget* MakeControl(HWND hDlg, HWND hCtl, const ControlTemplate& c, QWidget* parent, const DialogUnits& du) {
-  const QRect place(du.X(c.x), du.Y(c.y), du.X(c.cx), du.Y(c.cy));
-  const QString text = QString::fromUtf8(c.text ? c.text : "");
+QString TextOf(const ControlTemplate& c) { return QString::fromUtf8(c.text ? c.text : ""); }
+
+// The widget of each kind of control, wired to send the dialog its
+// commands and notifications as the platform's controls do.
+QWidget* MakeStaticText(HWND, const ControlTemplate& c, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment((c.kind == ControlKind::CText ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+  label->setText(TextOf(c));
+  return label;
+}
+
+QWidget* MakeEdit(HWND, const ControlTemplate& c, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setText(TextOf(c));
+  return edit;
+}
+
+QWidget* MakePushButton(HWND hDlg, const ControlTemplate& c, QWidget* parent) {
+  auto* button = new QPushButton(TextOf(c), parent);
+  button->setAutoDefault(true);
+  button->setDefault(c.kind == ControlKind::DefPushButton);
   const int id = c.id;
-  QWidget* w = nullptr;
-  switch (c.kind) {
-    case ControlKind::CText:
-    case ControlKind::LText: {
-      auto* label = new QLabel(parent);
-      label->setTextFormat(Qt::PlainText);
-      label->setAlignment((c.kind == ControlKind::CText ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-      label->setText(text);
-      // A text one line high is not wrapped: our font is a few pixels wider
-      // than the platform's in places, and wrapping would lose whole words.
-      // It may spill a little beyond its box instead, within the dialog.
-      const bool oneLine = place.height() < 2 * label->fontMetrics().height();
-      label->setWordWrap(!oneLine);
-      if (oneLine && label->sizeHint().width() > place.width()) {
-        const int extra = label->sizeHint().width() - place.width();
-        QRect wider = place.adjusted(c.kind == ControlKind::CText ? -(extra + 1) / 2 : 0, 0,
-                                     c.kind == ControlKind::CText ? (extra + 1) / 2 : extra, 0);
-        w = label;
-        label->setGeometry(wider.intersected(QRect(QPoint(0, 0), parent->size())));
-        label->setFocusPolicy(Qt::NoFocus);
-        hCtl->widget = w;
-        return w;
-      }
-      w = label;
-      break;
-    }
-    case ControlKind::EditText: {
-      auto* edit = new QLineEdit(parent);
-      edit->setText(text);
-      w = edit;
-      break;
-    }
-    case ControlKind::PushButton:
-    case ControlKind::DefPushButton: {
-      auto* button = new QPushButton(text, parent);
-      button->setAutoDefault(true);
-      button->setDefault(c.kind == ControlKind::DefPushButton);
-      QObject::connect(button, &QPushButton::clicked, button, [hDlg, id] { SendDialogCommand(hDlg, id, 0); });
-      w = button;
-      break;
-    }
-    case ControlKind::RadioButton: {
-      auto* radio = new ManualRadioButton(text, parent);
-      radio->setAutoExclusive(false);
-      QObject::connect(radio, &QRadioButton::clicked, radio, [hDlg, id] { SendDialogCommand(hDlg, id, 0); });
-      w = radio;
-      break;
-    }
-    case ControlKind::ListBox: {
-      auto* list = new QListWidget(parent);
-      list->setSelectionMode(QAbstractItemView::SingleSelection);
-      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-      QObject::connect(list, &QListWidget::currentRowChanged, list,
-                       [hDlg, id](int) { SendDialogCommand(hDlg, id, LBN_SELCHANGE); });
-      QObject::connect(list, &QListWidget::itemDoubleClicked, list,
-                       [hDlg, id](QListWidgetItem*) { SendDialogCommand(hDlg, id, LBN_DBLCLK); });
-      w = list;
-      break;
-    }
-    case ControlKind::Icon: {
-      auto* label = new QLabel(parent);
-      if (HICON icon = LoadIcon(hDlg->instance, c.text)) label->setPixmap(QPixmap(icon->xpm));
-      label->move(place.topLeft());
-      label->adjustSize();
-      w = label;
-      break;
-    }
-  }
-  if (c.kind != ControlKind::Icon) w->setGeometry(place);
+  QObject::connect(button, &QPushButton::clicked, button, [hDlg, id] { SendDialogCommand(hDlg, id, 0); });
+  return button;
+}
+
+QWidget* MakeRadioButton(HWND hDlg, const ControlTemplate& c, QWidget* parent) {
+  auto* radio = new ManualRadioButton(TextOf(c), parent);
+  radio->setAutoExclusive(false);
+  const int id = c.id;
+  QObject::connect(radio, &QRadioButton::clicked, radio, [hDlg, id] { SendDialogCommand(hDlg, id, 0); });
+  return radio;
+}
+
+QWidget* MakeListBox(HWND hDlg, const ControlTemplate& c, QWidget* parent) {
+  auto* list = new QListWidget(parent);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  const int id = c.id;
+  QObject::connect(list, &QListWidget::currentRowChanged, list,
+                   [hDlg, id](int) { SendDialogCommand(hDlg, id, LBN_SELCHANGE); });
+  QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                   [hDlg, id](QListWidgetItem*) { SendDialogCommand(hDlg, id, LBN_DBLCLK); });
+  return list;
+}
+
+QWidget* MakeIcon(HWND hDlg, const ControlTemplate& c, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  if (HICON icon = LoadIcon(hDlg->instance, c.text)) label->setPixmap(QPixmap(icon->xpm));
+  return label;
+}
+
+struct ControlMaker {
+  ControlKind kind;
+  QWidget* (*make)(HWND hDlg, const ControlTemplate& c, QWidget* parent);
+};
+constexpr ControlMaker kControlMakers[] = {
+    {ControlKind::CText, MakeStaticText},    {ControlKind::LText, MakeStaticText},
+    {ControlKind::EditText, MakeEdit},       {ControlKind::PushButton, MakePushButton},
+    {ControlKind::DefPushButton, MakePushButton}, {ControlKind::RadioButton, MakeRadioButton},
+    {ControlKind::ListBox, MakeListBox},     {ControlKind::Icon, MakeIcon},
+};
+
+QWidget* MakeWidget(HWND hDlg, const ControlTemplate& c, QWidget* parent) {
+  for (const ControlMaker& maker : kControlMakers)
+    if (maker.kind == c.kind) return maker.make(hDlg, c, parent);
+  return new QWidget(parent);
+}
+
+// Where the control goes. An icon keeps its picture's size. A static text
+// one line high is not wrapped: our font is a few pixels wider than the
+// platform's in places, and wrapping would lose whole words; it may spill a
+// little beyond its box instead, within the dialog.
+QRect PlaceOf(const ControlTemplate& c, QWidget* w, const QRect& box, const QWidget* parent) {
+  if (c.kind == ControlKind::Icon) return QRect(box.topLeft(), w->sizeHint());
+  auto* label = dynamic_cast<QLabel*>(w);
+  if (!label) return box;
+  const bool oneLine = box.height() < 2 * label->fontMetrics().height();
+  label->setWordWrap(!oneLine);
+  const int extra = label->sizeHint().width() - box.width();
+  if (!oneLine || extra <= 0) return box;
+  const int left = c.kind == ControlKind::CText ? -(extra + 1) / 2 : 0;
+  const int right = c.kind == ControlKind::CText ? (extra + 1) / 2 : extra;
+  return box.adjusted(left, 0, right, 0).intersected(QRect(QPoint(0, 0), parent->size()));
+}
+
+QWidget* MakeControl(HWND hDlg, HWND hCtl, const ControlTemplate& c, QWidget* parent, const DialogUnits& du) {
+  const QRect box(du.X(c.x), du.Y(c.y), du.X(c.cx), du.Y(c.cy));
+  QWidget* w = MakeWidget(hDlg, c, parent);
+  w->setGeometry(PlaceOf(c, w, box, parent));
   w->setFocusPolicy(HasTabStop(c.kind) ? Qt::StrongFocus : Qt::NoFocus);
   hCtl->widget = w;
   return w;
@@ -210,74 +230,108 @@ void SendDialogCommand(HWND hDlg, int id, WORD notification) {
                       MAKELONG(0, notification));
 }
 
-int DialogBox(HINSTANCE hInstance, const char* templateName, HWND owner, FARPROC proc) {
-  const DialogTemplate* t = FindDialogTemplate(hInstance, templateName);
-  if (!t || !proc) return -1;
+namespace {
+
+// The dialog's window, placed and sized in dialog units of its font
+// relative to the owner's client area.
+HWND CreateDialogWindow(HINSTANCE hInstance, const DialogTemplate& t, HWND owner, FARPROC proc) {
   HWND hDlg = NewWindow(WindowKind::Dialog);
   hDlg->instance = hInstance;
   hDlg->parent = owner;
   hDlg->dlgProc = proc;
-
   auto* dialog = new DialogWidget(hDlg, IsWindow(owner) ? owner->widget : nullptr);
   hDlg->widget = dialog;
-  dialog->setWindowTitle(QString::fromUtf8(t->caption));
+  dialog->setWindowTitle(QString::fromUtf8(t.caption));
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint);
   dialog->setModal(true);
   const DialogUnits du = UnitsOf(dialog->font());
-  dialog->setFixedSize(du.X(t->cx), du.Y(t->cy));
-  dialog->move(ClientOrigin(owner) + QPoint(du.X(t->x), du.Y(t->y)));
+  dialog->setFixedSize(du.X(t.cx), du.Y(t.cy));
+  dialog->move(ClientOrigin(owner) + QPoint(du.X(t.x), du.Y(t.y)));
+  return hDlg;
+}
 
+// The template's controls in its order, which is also the tab order.
+void CreateControls(HWND hDlg, const DialogTemplate& t) {
+  const DialogUnits du = UnitsOf(hDlg->widget->font());
   QWidget* previous = nullptr;
-  for (const ControlTemplate& c : t->controls) {
+  for (const ControlTemplate& c : t.controls) {
     HWND hCtl = NewWindow(WindowKind::Control);
     hCtl->parent = hDlg;
-    hCtl->instance = hInstance;
+    hCtl->instance = hDlg->instance;
     hCtl->id = c.id;
     hCtl->control = c.kind;
     hDlg->controls.push_back(hCtl);
-    QWidget* w = MakeControl(hDlg, hCtl, c, dialog, du);
+    QWidget* w = MakeControl(hDlg, hCtl, c, hDlg->widget, du);
     if (HasTabStop(c.kind)) {
       if (previous) QWidget::setTabOrder(previous, w);
       previous = w;
     }
   }
-  WireMnemonics(hDlg, t->controls);
+  WireMnemonics(hDlg, t.controls);
+}
 
+// WM_INITDIALOG; TRUE asks the dialog manager to focus the first control
+// that takes the focus.
+void InitialiseDialog(HWND hDlg) {
+  FARPROC proc = hDlg->dlgProc;
   if (proc->proc(*proc->instance->data, hDlg, WM_INITDIALOG, 0, 0)) FocusFirstTabStop(hDlg);
+}
 
-  ThreadQueue& q = CurrentQueue();
-  if (!hDlg->ended) {
-    dialog->show();
-    dialog->activateWindow();
+// Under the test seam the script's next answer drives the dialog; one that
+// is left unanswered or open is noted and ended with -1.
+void AnswerFromSeam(HWND hDlg, const DialogTemplate& t, ModalSeam& seam) {
+  // Let the window system activate the dialog, as a user would find it.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  seam.dialogsRun.push_back(t.name);
+  if (hDlg->ended) return;
+  if (seam.dialogAnswers.empty()) {
+    seam.faults.push_back(std::string("unanswered ") + t.name);
+  } else {
+    auto answer = std::move(seam.dialogAnswers.front());
+    seam.dialogAnswers.pop_front();
+    answer(hDlg);
+    if (!hDlg->ended) seam.faults.push_back(std::string("left open ") + t.name);
   }
-  if (q.seam) {
-    // Let the window system activate the dialog, as a user would find it.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    q.seam->dialogsRun.push_back(t->name);
-    if (!hDlg->ended) {
-      if (q.seam->dialogAnswers.empty()) {
-        q.seam->faults.push_back(std::string("unanswered ") + t->name);
-      } else {
-        auto answer = std::move(q.seam->dialogAnswers.front());
-        q.seam->dialogAnswers.pop_front();
-        answer(hDlg);
-        if (!hDlg->ended) q.seam->faults.push_back(std::string("left open ") + t->name);
-      }
-      if (!hDlg->ended) EndDialog(hDlg, -1);
-    }
+  if (!hDlg->ended) EndDialog(hDlg, -1);
+}
+
+// Shows the dialog and waits in a nested loop until EndDialog.
+void RunModalLoop(HWND hDlg, const DialogTemplate& t) {
+  if (!hDlg->ended) {
+    hDlg->widget->show();
+    hDlg->widget->activateWindow();
+  }
+  if (ModalSeam* seam = CurrentQueue().seam) {
+    AnswerFromSeam(hDlg, t, *seam);
   } else if (!hDlg->ended) {
     QEventLoop loop;
     hDlg->loop = &loop;
     loop.exec();
     hDlg->loop = nullptr;
   }
+}
 
+// Frees the dialog and its controls; returns the result EndDialog gave.
+int DestroyDialog(HWND hDlg) {
   const int result = hDlg->result;
+  QWidget* dialog = hDlg->widget;
   for (HWND hCtl : hDlg->controls) FreeWindow(hCtl);
   FreeWindow(hDlg);
   delete dialog;
   return result;
+}
+
+}  // namespace
+
+int DialogBox(HINSTANCE hInstance, const char* templateName, HWND owner, FARPROC proc) {
+  const DialogTemplate* t = FindDialogTemplate(hInstance, templateName);
+  if (!t || !proc) return -1;
+  HWND hDlg = CreateDialogWindow(hInstance, *t, owner, proc);
+  CreateControls(hDlg, *t);
+  InitialiseDialog(hDlg);
+  RunModalLoop(hDlg, *t);
+  return DestroyDialog(hDlg);
 }
 
 void EndDialog(HWND hDlg, int result) {
@@ -369,3 +423,5 @@ LRESULT SendDlgItemMessage(HWND hDlg, int id, UINT message, WPARAM, LPARAM lPara
   edit->setSelection(start, std::max(0, end - start));
   return TRUE;
 }
+
+}  // namespace flix

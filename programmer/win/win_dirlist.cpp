@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace flix {
+
 namespace {
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
@@ -26,14 +28,6 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
   if (pattern.size() >= 2 && pattern.ends_with(".*") && name.find('.') == std::string::npos)
     return fnmatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str(), FNM_PERIOD) == 0;
   return false;
-}
-
-void CopyCut(char* out, int outSize, const std::string& text) {
-  if (outSize <= 0) return;
-  std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(outSize - 1));
-  while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
 }
 
 }  // namespace
@@ -108,3 +102,5 @@ BOOL DlgDirSelect(HWND hDlg, char* out, int outSize, int listBoxId) {
   CopyCut(out, outSize, entry);
   return FALSE;
 }
+
+}  // namespace flix

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace flix {
+
 namespace {
 
 // errno to the platform's error code (2 file not found, 3 path not found,
@@ -88,3 +90,5 @@ UINT _lread(HFILE file, void* buffer, UINT count) {
 }
 
 HFILE _lclose(HFILE file) { return close(file) == 0 ? 0 : HFILE_ERROR; }
+
+}  // namespace flix

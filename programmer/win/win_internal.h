@@ -13,6 +13,8 @@
 class QWidget;
 class QEventLoop;
 
+namespace flix {
+
 enum class WindowKind { Main, Dialog, Control };
 
 struct ProcInstance {
@@ -62,3 +64,5 @@ void SendDialogCommand(HWND hDlg, int id, WORD notification);
 bool EqualNoCase(const char* a, const char* b);
 // Platform texts mark mnemonics with "&"; "&&" is a plain "&".
 std::string WithoutMnemonics(const char* text);
+
+}  // namespace flix

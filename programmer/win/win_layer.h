@@ -12,7 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <sys/stat.h>
+
+namespace flix {
 
 struct ProgramState;  // the instance data of the program using the layer
 
@@ -246,3 +249,9 @@ int lstrlen(const char* s);
 char* lstrcpy(char* dest, const char* src);
 // One character back, over a UTF-8 sequence as a whole.
 const char* AnsiPrev(const char* start, const char* current);
+// Not the platform's, but shared by the layer and the program: copies
+// `text` into a buffer of `size` bytes, cut short to fit and never in the
+// middle of a UTF-8 sequence.
+void CopyCut(char* dest, int size, std::string_view text);
+
+}  // namespace flix

@@ -1,9 +1,12 @@
 // Local memory blocks and the string helpers.
 #include "win_internal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
+
+namespace flix {
 
 struct LocalBlock {
   std::vector<char> bytes;
@@ -49,3 +52,13 @@ const char* AnsiPrev(const char* start, const char* current) {
   while (p > start && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) --p;
   return p;
 }
+
+void CopyCut(char* dest, int size, std::string_view text) {
+  if (size <= 0) return;
+  std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1));
+  while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(dest, text.data(), n);
+  dest[n] = '\0';
+}
+
+}  // namespace flix

@@ -4,6 +4,8 @@
 
 #include <QMessageBox>
 
+namespace flix {
+
 namespace {
 
 constexpr UINT kIconMask = 0x00F0;
@@ -31,3 +33,5 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   box.exec();
   return IDOK;
 }
+
+}  // namespace flix

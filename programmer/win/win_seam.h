@@ -12,6 +12,8 @@
 
 class QWidget;
 
+namespace flix {
+
 struct MessageRecord {
   HWND owner;
   std::string text;
@@ -37,3 +39,5 @@ HCURSOR CurrentCursor();
 HWND CaptureWindow();
 // The resource a named dialog is built from (for the screenshot tool).
 const DialogTemplate* FindDialogTemplate(HINSTANCE hInstance, const char* name);
+
+}  // namespace flix

@@ -18,6 +18,8 @@
 #include <cctype>
 #include <cstring>
 
+namespace flix {
+
 namespace {
 
 constexpr HCURSOR_ kArrowCursor = HCURSOR_::Arrow;
@@ -290,3 +292,5 @@ void ReleaseCapture() {
   if (q.capture && IsWindow(q.capture)) q.capture->widget->releaseMouse();
   q.capture = nullptr;
 }
+
+}  // namespace flix

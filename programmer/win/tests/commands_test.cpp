@@ -3,12 +3,12 @@
 // messages, for each command's success and failure.
 #include "gp_fixture.h"
 
-#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
-namespace {
+namespace flix {
 
-const std::vector<std::string> kEnable = {"AC 53 FF"};
+namespace {
 
 class CommandTest : public GpTest {
  protected:
@@ -41,14 +41,15 @@ class CommandTest : public GpTest {
   }
   // An image with known contents, so that "untouched" can be checked.
   void Prefill(std::uint8_t value) {
-    Write("chip.bin", std::string(kFlashSize, static_cast<char>(value)));
+    Write("chip.bin", std::string(FlashSize(), static_cast<char>(value)));
     Write("chip.bin.lock", "none\n");
   }
 };
+GP_TEST_FOR_EACH_CHIP(CommandTest);
 
-TEST_F(CommandTest, ProgramWritesTheRecordsWithoutErasing) {
+TEST_P(CommandTest, ProgramWritesTheRecordsWithoutErasing) {
   Prefill(0x0F);  // flash only clears bits: no erase means the bytes are ANDed
-  Write("prog.hex", HexRecord(0x0000, {0x55}) + HexRecord(0x1234, {0xAB, 0xCD}) + kEndRecord);
+  Write("prog.hex", RecordLine(0x0000, {0x55}) + RecordLine(0x1234, {0xAB, 0xCD}) + kEndRecord);
   Start();
   Program("prog");
   ExpectOneMessage("Loading Complete  &  Runing  Program", "Loading Complete", MB_ICONASTERISK);
@@ -60,14 +61,14 @@ TEST_F(CommandTest, ProgramWritesTheRecordsWithoutErasing) {
   EXPECT_EQ(trace.front(), "HOLD");
   EXPECT_EQ(trace.back(), "RELEASE");
   const auto image = Image();
-  ASSERT_EQ(image.size(), kFlashSize);
+  ASSERT_EQ(image.size(), FlashSize());
   EXPECT_EQ(image[0], 0x05);
-  EXPECT_EQ(image[0x1234 % kFlashSize], 0x0B);
-  EXPECT_EQ(image[0x1235 % kFlashSize], 0x0D);
+  EXPECT_EQ(image[0x1234 % FlashSize()], 0x0B);
+  EXPECT_EQ(image[0x1235 % FlashSize()], 0x0D);
   EXPECT_EQ(image[1], 0x0F);
 }
 
-TEST_F(CommandTest, ProgramReadsAWholeFileOf32767Bytes) {
+TEST_P(CommandTest, ProgramReadsAWholeFileOf32767Bytes) {
   // Records followed by extra line ends (up to 8 characters may stand
   // between records) so that the file is exactly 32767 bytes long;
   // addresses stay within either chip's flash.
@@ -76,11 +77,11 @@ TEST_F(CommandTest, ProgramReadsAWholeFileOf32767Bytes) {
   std::size_t total = end.size();
   std::uint16_t address = 0;
   while (total + 200 < 32767) {
-    records.push_back(HexRecord(address, std::vector<std::uint8_t>(16, static_cast<std::uint8_t>(address >> 4))));
+    records.push_back(RecordLine(address, std::vector<std::uint8_t>(16, static_cast<std::uint8_t>(address >> 4))));
     total += records.back().size();
     address = static_cast<std::uint16_t>((address + 16) % 0x1000);
   }
-  records.push_back(HexRecord(0x0FF0, {0x77}));
+  records.push_back(RecordLine(0x0FF0, {0x77}));
   total += records.back().size();
   std::size_t gap = 32767 - total;
   std::string text;
@@ -100,20 +101,20 @@ TEST_F(CommandTest, ProgramReadsAWholeFileOf32767Bytes) {
   EXPECT_EQ(Image()[0x0FF0], 0x77);
 }
 
-TEST_F(CommandTest, BadFilesAreRefusedBeforeTheChipIsTouched) {
+TEST_P(CommandTest, BadFilesAreRefusedBeforeTheChipIsTouched) {
   struct Case {
     std::string text;
     const char* message;
     const char* caption;
     UINT icon;
   };
-  std::string badSum = HexRecord(0x0010, {0x11});
+  std::string badSum = RecordLine(0x0010, {0x11});
   badSum[badSum.size() - 2] = badSum[badSum.size() - 2] == '0' ? '1' : '0';
   const Case cases[] = {
-      {HexRecord(0, {0x55}) + badSum + kEndRecord, "Format error", "Error", MB_ICONEXCLAMATION},
-      {std::string(10, ' ') + HexRecord(0, {0x55}) + kEndRecord, "File not Intel Hex format", "Format error",
+      {RecordLine(0, {0x55}) + badSum + kEndRecord, "Format error", "Error", MB_ICONEXCLAMATION},
+      {std::string(10, ' ') + RecordLine(0, {0x55}) + kEndRecord, "File not Intel Hex format", "Format error",
        MB_ICONHAND},
-      {HexRecord(0, {0x55}), "File not Intel Hex format", "Format error", MB_ICONHAND},
+      {RecordLine(0, {0x55}), "File not Intel Hex format", "Format error", MB_ICONHAND},
   };
   Prefill(0x3C);
   Start();
@@ -127,13 +128,13 @@ TEST_F(CommandTest, BadFilesAreRefusedBeforeTheChipIsTouched) {
   }
   Finish();
   EXPECT_TRUE(Trace().empty());
-  EXPECT_EQ(Image(), std::vector<std::uint8_t>(kFlashSize, 0x3C));
+  EXPECT_EQ(Image(), std::vector<std::uint8_t>(FlashSize(), 0x3C));
 }
 
-TEST_F(CommandTest, ReadErrorStopsTheCommand) {
+TEST_P(CommandTest, ReadErrorStopsTheCommand) {
   // The file shrinks after the dialog has taken its size: the read comes
   // short, and nothing of it is programmed.
-  Write("prog.hex", HexRecord(0, {0x55}) + kEndRecord);
+  Write("prog.hex", RecordLine(0, {0x55}) + kEndRecord);
   Prefill(0xFF);
   Start();
   const std::string path = File("prog.hex").string();
@@ -142,10 +143,10 @@ TEST_F(CommandTest, ReadErrorStopsTheCommand) {
   ExpectIdle();
   Finish();
   EXPECT_TRUE(Trace().empty());
-  EXPECT_EQ(Image(), std::vector<std::uint8_t>(kFlashSize, 0xFF));
+  EXPECT_EQ(Image(), std::vector<std::uint8_t>(FlashSize(), 0xFF));
 }
 
-TEST_F(CommandTest, CancelledFileDialogDoesNothing) {
+TEST_P(CommandTest, CancelledFileDialogDoesNothing) {
   Start();
   Answer([](HWND h) { Click(h, IDCANCEL); });
   Menu("&Program", "Flash Memory");
@@ -159,9 +160,9 @@ TEST_F(CommandTest, CancelledFileDialogDoesNothing) {
   EXPECT_TRUE(Trace().empty());
 }
 
-TEST_F(CommandTest, ProgramWithoutChipShowsOnlyTheCoresMessage) {
+TEST_P(CommandTest, ProgramWithoutChipShowsOnlyTheCoresMessage) {
   setenv("SPI_SIM_FAULT", "absent", 1);
-  Write("prog.hex", HexRecord(0, {0x55}) + kEndRecord);
+  Write("prog.hex", RecordLine(0, {0x55}) + kEndRecord);
   Start();
   Program("prog");
   ExpectOneMessage("Program error", "Error", MB_ICONEXCLAMATION);
@@ -170,7 +171,7 @@ TEST_F(CommandTest, ProgramWithoutChipShowsOnlyTheCoresMessage) {
   EXPECT_EQ(Trace().back(), "RELEASE");
 }
 
-TEST_F(CommandTest, EraseEmptiesTheFlash) {
+TEST_P(CommandTest, EraseEmptiesTheFlash) {
   Prefill(0x00);
   Write("chip.bin.lock", "LB1\n");
   Start();
@@ -179,11 +180,11 @@ TEST_F(CommandTest, EraseEmptiesTheFlash) {
   ExpectIdle();
   Finish();
   EXPECT_EQ(Sent(), (std::vector<std::string>{"AC 53 FF", "AC 04 00"}));
-  EXPECT_EQ(Image(), std::vector<std::uint8_t>(kFlashSize, 0xFF));
+  EXPECT_EQ(Image(), std::vector<std::uint8_t>(FlashSize(), 0xFF));
   EXPECT_EQ(Locks(), "none");
 }
 
-TEST_F(CommandTest, LockCommandsWriteTheirLevel) {
+TEST_P(CommandTest, LockCommandsWriteTheirLevel) {
   struct Case {
     const char* entry;
     const char* sent;
@@ -201,7 +202,7 @@ TEST_F(CommandTest, LockCommandsWriteTheirLevel) {
     fs::remove(File("trace.txt"));
     finished = false;
     seam.messages.clear();
-    ps.core = CoreSettings{};
+    ps.core = CoreSettings(kWindowed, Chip());
     UnregisterClass(kClassName, &instance);
     Start();
     Confirm("&Security", c.entry);
@@ -213,7 +214,7 @@ TEST_F(CommandTest, LockCommandsWriteTheirLevel) {
   }
 }
 
-TEST_F(CommandTest, FailedChipOperationsShowNoSuccessMessage) {
+TEST_P(CommandTest, FailedChipOperationsShowNoSuccessMessage) {
   setenv("SPI_SIM_FAULT", "absent", 1);
   Start();
   const std::pair<const char*, const char*> commands[] = {{"&Erase", "Flash Memory"},
@@ -229,8 +230,7 @@ TEST_F(CommandTest, FailedChipOperationsShowNoSuccessMessage) {
   }
 }
 
-TEST_F(CommandTest, SecondEchoMismatchFailsTheErase) {
-  // One bad echo is tolerated; the second ends the operation.
+TEST_P(CommandTest, OneEchoMismatchIsToleratedInAnErase) {
   setenv("SPI_SIM_FAULT", "echo:1", 1);
   Start();
   Confirm("&Erase", "Flash Memory");
@@ -238,14 +238,25 @@ TEST_F(CommandTest, SecondEchoMismatchFailsTheErase) {
   Finish();
 }
 
-}  // namespace
+TEST_P(CommandTest, SecondEchoMismatchFailsTheErase) {
+  // Programming Enable's echo and Chip Erase's: the second ends the
+  // operation with the core's message and the chip released, and the
+  // command shows no success of its own.
+  setenv("SPI_SIM_FAULT", "echo:1,2", 1);
+  Start();
+  Confirm("&Erase", "Flash Memory");
+  ExpectOneMessage("Program error", "Error", MB_ICONEXCLAMATION);
+  ExpectIdle();
+  Finish();
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"AC 53 FF", "AC 04 00"}));
+  EXPECT_EQ(Trace().back(), "RELEASE");
+}
 
-namespace {
 
 // Virtual microseconds from the instruction sending `first` to the one
 // sending `second`, from the trace.
 long Gap(const fs::path& trace, const std::string& first, const std::string& second) {
-  std::ifstream in(trace);
+  std::istringstream in(kit::test::ReadFile(trace));
   long from = -1;
   for (std::string line; std::getline(in, line);) {
     const auto blank = line.find(' ');
@@ -257,8 +268,8 @@ long Gap(const fs::path& trace, const std::string& first, const std::string& sec
   return -1;
 }
 
-TEST_F(CommandTest, DelayFactorSetsTheWaitsAfterEachInstruction) {
-  // After Programming Enable the windowed build waits 5 + 20 countdowns of
+TEST_P(CommandTest, DelayFactorSetsTheWaitsAfterEachInstruction) {
+  // After Programming Enable the windowed program waits 5 + 20 countdowns of
   // `milsec`; 30000 stands for about 25 ms in all, 0 for none.
   struct Case {
     const char* typed;
@@ -271,7 +282,7 @@ TEST_F(CommandTest, DelayFactorSetsTheWaitsAfterEachInstruction) {
     fs::remove(File("trace.txt"));
     finished = false;
     seam.messages.clear();
-    ps.core = CoreSettings{};
+    ps.core = CoreSettings(kWindowed, Chip());
     UnregisterClass(kClassName, &instance);
     Start();
     Answer([&](HWND h) {
@@ -288,10 +299,10 @@ TEST_F(CommandTest, DelayFactorSetsTheWaitsAfterEachInstruction) {
   }
 }
 
-TEST_F(CommandTest, WritesWithoutWaitsFailOnTheBusyChip) {
+TEST_P(CommandTest, WritesWithoutWaitsFailOnTheBusyChip) {
   // With delay 0 each Write Code Byte reaches the chip while it still
   // writes the previous byte: the echoes fail and the run stops.
-  Write("prog.hex", HexRecord(0, {0x01, 0x02, 0x03}) + kEndRecord);
+  Write("prog.hex", RecordLine(0, {0x01, 0x02, 0x03}) + kEndRecord);
   Start();
   Answer([](HWND h) {
     Type(h, IDC_DELAY, "0");
@@ -303,11 +314,8 @@ TEST_F(CommandTest, WritesWithoutWaitsFailOnTheBusyChip) {
   ExpectIdle();
 }
 
-}  // namespace
 
-namespace {
-
-TEST_F(CommandTest, PortThatCannotBeOpenedIsReportedAndNothingIsSent) {
+TEST_P(CommandTest, PortThatCannotBeOpenedIsReportedAndNothingIsSent) {
   setenv("SPI_PORT", "ppdev:/nonexistent/parport9", 1);
   Start();
   // The window opens all the same, after the port's message.
@@ -323,3 +331,5 @@ TEST_F(CommandTest, PortThatCannotBeOpenedIsReportedAndNothingIsSent) {
 }
 
 }  // namespace
+
+}  // namespace flix

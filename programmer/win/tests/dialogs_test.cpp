@@ -8,7 +8,11 @@
 #include <QMenuBar>
 #include <QTimer>
 
+namespace flix {
+
 namespace {
+
+GP_TEST_FOR_EACH_CHIP(GpTest);
 
 QStringList Labels(HWND h) {
   QStringList texts;
@@ -17,9 +21,9 @@ QStringList Labels(HWND h) {
   return texts;
 }
 
-TEST_F(GpTest, MainWindowHasTheTitleAndTheMenu) {
+TEST_P(GpTest, MainWindowHasTheTitleAndTheMenu) {
   Start();
-  EXPECT_EQ(frame->windowTitle().toStdString(), kExpectedTitle);
+  EXPECT_EQ(frame->windowTitle().toStdString(), ExpectedFor(GetParam()).title);
   EXPECT_FALSE(frame->windowIcon().isNull());
   QStringList menu;
   for (QAction* top : frame->menuBar()->actions()) {
@@ -42,7 +46,7 @@ TEST_F(GpTest, MainWindowHasTheTitleAndTheMenu) {
   EXPECT_TRUE(seam.messages.empty());
 }
 
-TEST_F(GpTest, AboutBoxClosesOnlyThroughOk) {
+TEST_P(GpTest, AboutBoxClosesOnlyThroughOk) {
   Start();
   bool openAfterEscape = false, openAfterClose = false;
   QString caption;
@@ -60,20 +64,15 @@ TEST_F(GpTest, AboutBoxClosesOnlyThroughOk) {
   EXPECT_TRUE(openAfterEscape);
   EXPECT_TRUE(openAfterClose);
   EXPECT_EQ(seam.dialogsRun, (std::vector<std::string>{"ABOUTBOX"}));
-#if defined(FLIX_TARGET_AT89S8252)
-  EXPECT_EQ(caption, "About FLIX8252");
-  EXPECT_TRUE(texts.contains("FLIX8252 V1.0"));
-  EXPECT_TRUE(texts.contains("Program for AT89S8252 "));
-#else
-  EXPECT_EQ(caption, "About FLIX53");
-  EXPECT_TRUE(texts.contains("FLIX53 V1.0"));
-  EXPECT_TRUE(texts.contains("Program for AT89S53 "));
-#endif
+  const ChipExpectations& expected = ExpectedFor(GetParam());
+  EXPECT_EQ(caption, expected.aboutCaption);
+  EXPECT_TRUE(texts.contains(expected.aboutVersion));
+  EXPECT_TRUE(texts.contains(expected.aboutProgram));
 }
 
 // Every confirmation that is not Ok leaves the chip and the port lines alone
 // and shows nothing.
-TEST_F(GpTest, DeclinedConfirmationsTouchNothing) {
+TEST_P(GpTest, DeclinedConfirmationsTouchNothing) {
   Start();
   const std::function<void(HWND)> declines[] = {
       [](HWND h) { Click(h, IDCANCEL); },
@@ -96,7 +95,7 @@ TEST_F(GpTest, DeclinedConfirmationsTouchNothing) {
   EXPECT_TRUE(Trace().empty());
 }
 
-TEST_F(GpTest, ConfirmationsHaveTheirCaptionsAndTexts) {
+TEST_P(GpTest, ConfirmationsHaveTheirCaptionsAndTexts) {
   Start();
   struct Case {
     const char* popup;
@@ -125,7 +124,7 @@ TEST_F(GpTest, ConfirmationsHaveTheirCaptionsAndTexts) {
   }
 }
 
-TEST_F(GpTest, ExitEndsTheLoopOnlyOnOk) {
+TEST_P(GpTest, ExitEndsTheLoopOnlyOnOk) {
   Start();
   for (auto decline : {+[](HWND h) { Click(h, IDCANCEL); }, +[](HWND h) { Key(h, Qt::Key_Escape); },
                        +[](HWND h) { Close(h); }}) {
@@ -140,7 +139,7 @@ TEST_F(GpTest, ExitEndsTheLoopOnlyOnOk) {
   EXPECT_EQ(msg.wParam, 0u);
 }
 
-TEST_F(GpTest, WinMainRunsUntilExitIsConfirmed) {
+TEST_P(GpTest, WinMainRunsUntilExitIsConfirmed) {
   // The whole program: the loop dispatches the menu command, the exit
   // dialog posts the quit request, and WINMAIN returns its code.
   Answer([](HWND h) { Click(h, IDOK); });
@@ -158,7 +157,7 @@ TEST_F(GpTest, WinMainRunsUntilExitIsConfirmed) {
   EXPECT_TRUE(Trace().empty());
 }
 
-TEST_F(GpTest, ClosingTheMainWindowEndsWithoutConfirmation) {
+TEST_P(GpTest, ClosingTheMainWindowEndsWithoutConfirmation) {
   Start();
   frame->close();  // the system menu's Close
   frame = nullptr;
@@ -173,7 +172,7 @@ TEST_F(GpTest, ClosingTheMainWindowEndsWithoutConfirmation) {
   EXPECT_TRUE(seam.dialogsRun.empty());
 }
 
-TEST_F(GpTest, PortChoiceTakesEffectAtTheClick) {
+TEST_P(GpTest, PortChoiceTakesEffectAtTheClick) {
   setenv("SPI_SIM_LPT", "2", 1);  // the cable is on LPT2
   Start();
   bool lpt1Checked = false, lpt2CheckedAtClick = false, openAfterEscape = false;
@@ -212,7 +211,7 @@ TEST_F(GpTest, PortChoiceTakesEffectAtTheClick) {
   EXPECT_EQ(seam.messages[0].text, "Erase flash memory ok.");
 }
 
-TEST_F(GpTest, DelayDialogReadsZeroTo65535AndZeroOtherwise) {
+TEST_P(GpTest, DelayDialogReadsZeroTo65535AndZeroOtherwise) {
   Start();
   QString first;
   Answer([&](HWND h) {
@@ -244,3 +243,5 @@ TEST_F(GpTest, DelayDialogReadsZeroTo65535AndZeroOtherwise) {
 }
 
 }  // namespace
+
+}  // namespace flix

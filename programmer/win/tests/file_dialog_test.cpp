@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <unistd.h>
 
+namespace flix {
+
 namespace {
 
 TEST(FileNameParts, SeparateFileSplitsAtTheLastSlash) {
@@ -97,8 +99,9 @@ class FileDialogTest : public GpTest {
     return t;
   }
 };
+GP_TEST_FOR_EACH_CHIP(FileDialogTest);
 
-TEST_F(FileDialogTest, OpensWithThePatternSelectedAndTheListing) {
+TEST_P(FileDialogTest, OpensWithThePatternSelectedAndTheListing) {
   QString box, selected, path;
   QStringList entries;
   bool focused = false;
@@ -118,7 +121,7 @@ TEST_F(FileDialogTest, OpensWithThePatternSelectedAndTheListing) {
   EXPECT_EQ(path.toStdString(), dir.string());
 }
 
-TEST_F(FileDialogTest, NameWithoutDotGetsTheDefaultExtension) {
+TEST_P(FileDialogTest, NameWithoutDotGetsTheDefaultExtension) {
   Answer([](HWND h) {
     Type(h, IDC_FILENAME, "prog");
     Click(h, IDOK);
@@ -127,7 +130,7 @@ TEST_F(FileDialogTest, NameWithoutDotGetsTheDefaultExtension) {
   EXPECT_EQ(ps.FileStatus.st_size, static_cast<off_t>(kEndRecord.size()));
 }
 
-TEST_F(FileDialogTest, UpperCasePatternChangesListAndDefaultExtension) {
+TEST_P(FileDialogTest, UpperCasePatternChangesListAndDefaultExtension) {
   QStringList entries;
   Answer([&](HWND h) {
     Type(h, IDC_FILENAME, "*.HEX");
@@ -142,7 +145,7 @@ TEST_F(FileDialogTest, UpperCasePatternChangesListAndDefaultExtension) {
   EXPECT_STREQ(ps.fileDialog.DefExt, ".HEX");
 }
 
-TEST_F(FileDialogTest, AllFilesPatternKeepsTheDefaultExtension) {
+TEST_P(FileDialogTest, AllFilesPatternKeepsTheDefaultExtension) {
   // README is listed, but opening it adds the default extension.
   Answer([&](HWND h) {
     Type(h, IDC_FILENAME, "*.*");
@@ -158,7 +161,7 @@ TEST_F(FileDialogTest, AllFilesPatternKeepsTheDefaultExtension) {
   EXPECT_EQ(seam.messages[0].icon, MB_ICONHAND);
 }
 
-TEST_F(FileDialogTest, DirectoryEntryFillsTheBoxAndDoubleClickMovesIntoIt) {
+TEST_P(FileDialogTest, DirectoryEntryFillsTheBoxAndDoubleClickMovesIntoIt) {
   QString afterClick;
   QStringList inside;
   Answer([&](HWND h) {
@@ -176,7 +179,7 @@ TEST_F(FileDialogTest, DirectoryEntryFillsTheBoxAndDoubleClickMovesIntoIt) {
   EXPECT_STREQ(ps.fileDialog.DefPath, "sub/");
 }
 
-TEST_F(FileDialogTest, RememberedDirectoryIsAppliedAgainAtEveryListing) {
+TEST_P(FileDialogTest, RememberedDirectoryIsAppliedAgainAtEveryListing) {
   // The prefix is kept as typed: the next opening looks for sub inside sub,
   // which does not exist, so the listing stays where it is.
   fs::create_directories(File("sub/sub"));
@@ -192,7 +195,7 @@ TEST_F(FileDialogTest, RememberedDirectoryIsAppliedAgainAtEveryListing) {
   EXPECT_EQ(fs::current_path(), dir / "sub" / "sub");
 }
 
-TEST_F(FileDialogTest, NamesWithADotAnywhereAreOpenedAsTyped) {
+TEST_P(FileDialogTest, NamesWithADotAnywhereAreOpenedAsTyped) {
   fs::create_directories(File("work"));
   Write("work/PROG", kEndRecord);
   Answer([](HWND h) {
@@ -209,7 +212,7 @@ TEST_F(FileDialogTest, NamesWithADotAnywhereAreOpenedAsTyped) {
   ExpectOpened(Run(), File("PROG.HEX").c_str());
 }
 
-TEST_F(FileDialogTest, DirectoryNameWithoutWildcardIsOpenedAsAFile) {
+TEST_P(FileDialogTest, DirectoryNameWithoutWildcardIsOpenedAsAFile) {
   Answer([](HWND h) {
     Type(h, IDC_FILENAME, "sub");
     Click(h, IDOK);
@@ -218,7 +221,7 @@ TEST_F(FileDialogTest, DirectoryNameWithoutWildcardIsOpenedAsAFile) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"Error 2 openingsub.hex"}));
 }
 
-TEST_F(FileDialogTest, EmptyNameIsRefusedAndTheDialogStaysOpen) {
+TEST_P(FileDialogTest, EmptyNameIsRefusedAndTheDialogStaysOpen) {
   bool open = false;
   Answer([&](HWND h) {
     Type(h, IDC_FILENAME, "");
@@ -233,7 +236,7 @@ TEST_F(FileDialogTest, EmptyNameIsRefusedAndTheDialogStaysOpen) {
   EXPECT_EQ(seam.messages[0].icon, MB_ICONHAND);
 }
 
-TEST_F(FileDialogTest, FilesUpTo32767BytesAreAccepted) {
+TEST_P(FileDialogTest, FilesUpTo32767BytesAreAccepted) {
   Write("big.hex", std::string(32768, 'x'));
   Write("fits.hex", std::string(32767, 'x'));
   bool open = false;
@@ -253,7 +256,7 @@ TEST_F(FileDialogTest, FilesUpTo32767BytesAreAccepted) {
   EXPECT_EQ(seam.messages[0].icon, MB_ICONHAND);
 }
 
-TEST_F(FileDialogTest, OverlongInputIsRefusedAndLeavesTheStateAlone) {
+TEST_P(FileDialogTest, OverlongInputIsRefusedAndLeavesTheStateAlone) {
   const std::string longName(124, 'n');  // with ".hex" it would be 128
   struct Case {
     std::string typed;
@@ -285,7 +288,7 @@ TEST_F(FileDialogTest, OverlongInputIsRefusedAndLeavesTheStateAlone) {
   }
 }
 
-TEST_F(FileDialogTest, OverlongDirectoryEntryIsNotPutIntoTheBox) {
+TEST_P(FileDialogTest, OverlongDirectoryEntryIsNotPutIntoTheBox) {
   const std::string longDir(120, 'd');  // "ddd.../" and "*.hex" make 126
   const std::string longerDir(123, 'e');  // 129: too long for the box
   fs::create_directories(File(longDir));
@@ -306,3 +309,5 @@ TEST_F(FileDialogTest, OverlongDirectoryEntryIsNotPutIntoTheBox) {
 }
 
 }  // namespace
+
+}  // namespace flix

@@ -1,28 +1,35 @@
 #include "gp_fixture.h"
 
+#include "intel_hex.h"
 #include "serial_programming.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <unistd.h>
+
+namespace flix {
+
+namespace {
+const ChipExpectations kChipExpectations[] = {
+    {&kAT89S53, "FLIX53 [AT89S53]", "About FLIX53", "FLIX53 V1.0", "Program for AT89S53 "},
+    {&kAT89S8252, "FLIX8252 [AT89S8252]", "About FLIX8252", "FLIX8252 V1.0", "Program for AT89S8252 "},
+};
+}  // namespace
+
+const ChipExpectations& ExpectedFor(const ChipTraits* chip) {
+  return *std::find_if(std::begin(kChipExpectations), std::end(kChipExpectations),
+                       [chip](const ChipExpectations& e) { return e.chip == chip; });
+}
+
+std::string ChipName(const ::testing::TestParamInfo<const ChipTraits*>& info) {
+  return std::string(info.param->chipName);
+}
 
 void GpTest::SetUp() {
-  savedDirectory = fs::current_path();
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  dir = fs::temp_directory_path() / ("gp_" + std::to_string(getpid()) + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::current_path(dir);
   setenv("SPI_PORT", ("sim:" + File("chip.bin").string()).c_str(), 1);
   setenv("SPI_SIM_TRACE", File("trace.txt").string().c_str(), 1);
   unsetenv("SPI_SIM_FAULT");
@@ -35,8 +42,6 @@ void GpTest::TearDown() {
   Finish();
   InstallModalSeam(nullptr);
   UnregisterClass(kClassName, &instance);
-  fs::current_path(savedDirectory);
-  fs::remove_all(dir);
   EXPECT_TRUE(seam.faults.empty()) << seam.faults.front();
   EXPECT_TRUE(seam.dialogAnswers.empty()) << "dialogs expected but not run";
 }
@@ -85,24 +90,22 @@ void GpTest::Finish() {
   ClosePort(ps.core);
 }
 
-void GpTest::Write(const std::string& name, const std::string& text) const {
-  std::ofstream(File(name), std::ios::binary) << text;
-}
+void GpTest::Write(const std::string& name, const std::string& text) const { scratch.Write(name, text); }
 
 std::vector<std::uint8_t> GpTest::Image() const {
-  std::ifstream in(File("chip.bin"), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = scratch.Read("chip.bin");
+  return {bytes.begin(), bytes.end()};
 }
 
 std::string GpTest::Locks() const {
-  std::ifstream in(File("chip.bin.lock"));
+  std::istringstream in(scratch.Read("chip.bin.lock"));
   std::string text;
   std::getline(in, text);
   return text;
 }
 
 std::vector<std::string> GpTest::Trace() const {
-  std::ifstream in(File("trace.txt"));
+  std::istringstream in(scratch.Read("trace.txt"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
     const auto blank = line.find(' ');
@@ -126,18 +129,8 @@ void GpTest::Type(HWND hDlg, int id, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
-std::string HexRecord(std::uint16_t address, const std::vector<std::uint8_t>& data, std::uint8_t type) {
-  unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFF) + type;
-  char head[16];
-  std::snprintf(head, sizeof head, ":%02X%04X%02X", static_cast<unsigned>(data.size()), address, type);
-  std::string record = head;
-  for (std::uint8_t b : data) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", b);
-    record += hex;
-    sum += b;
-  }
-  char check[4];
-  std::snprintf(check, sizeof check, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-  return record + check + "\n";
+std::string RecordLine(std::uint16_t address, const std::vector<std::uint8_t>& data) {
+  return kit::test::FormatIntelHexRecord(address, data) + "\n";
 }
+
+}  // namespace flix

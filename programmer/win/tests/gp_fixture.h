@@ -1,6 +1,6 @@
-// A running windowed programmer for tests: its own instance, the simulated
-// chip in a scratch directory, the modal seam answering its dialogs, and
-// helpers to drive menus and widgets.
+// A running windowed programmer for tests, for the chip the test runs with:
+// its own instance, the simulated chip in a scratch directory, the modal
+// seam answering its dialogs, and helpers to drive menus and widgets.
 #pragma once
 
 #include "dialogs.h"
@@ -23,21 +23,37 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
+namespace flix {
+
 namespace fs = std::filesystem;
 
-// What a build's texts are, written out here so the tests check them.
-#if defined(FLIX_TARGET_AT89S8252)
-inline constexpr const char* kExpectedTitle = "FLIX8252 [AT89S8252]";
-inline constexpr std::size_t kFlashSize = 8192;
-#else
-inline constexpr const char* kExpectedTitle = "FLIX53 [AT89S53]";
-inline constexpr std::size_t kFlashSize = 12288;
-#endif
+// What each chip's program shows, written out here so the tests check it.
+struct ChipExpectations {
+  const ChipTraits* chip;
+  const char* title;
+  const char* aboutCaption;
+  const char* aboutVersion;
+  const char* aboutProgram;
+};
+const ChipExpectations& ExpectedFor(const ChipTraits* chip);
 
-class GpTest : public ::testing::Test {
+// The name suffix of a test for a chip: AT89S53, AT89S8252.
+std::string ChipName(const ::testing::TestParamInfo<const ChipTraits*>& info);
+
+// Runs a suite of GpTest's kind for each chip.
+#define GP_TEST_FOR_EACH_CHIP(Suite)                                             \
+  INSTANTIATE_TEST_SUITE_P(Chips, Suite, ::testing::Values(&kAT89S53, &kAT89S8252), \
+                           ChipName)
+
+class GpTest : public ::testing::TestWithParam<const ChipTraits*> {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  const ChipTraits& Chip() const { return *GetParam(); }
+  std::size_t FlashSize() const { return Chip().flashSize; }
 
   // Creates the main window (WM_CREATE selects LPT1 on the simulator).
   void Start();
@@ -67,15 +83,18 @@ class GpTest : public ::testing::Test {
     return dynamic_cast<W*>(WidgetOf(GetDlgItem(hDlg, id)));
   }
 
-  fs::path dir;
-  fs::path savedDirectory;
-  ProgramState ps;
-  Instance instance{&ps, &kModuleResources};
+  kit::test::TempDir scratch;
+  kit::test::CurrentDir inScratch{scratch.path()};
+  const fs::path dir = scratch.path();
+  ProgramState ps{Chip()};
+  Instance instance{&ps, &ModuleResourcesOf(Chip().chip)};
   ModalSeam seam;
   QMainWindow* frame = nullptr;
   bool finished = false;
 };
 
-// A HEX text of data records with the given bytes at the given address.
-std::string HexRecord(std::uint16_t address, const std::vector<std::uint8_t>& data, std::uint8_t type = 0);
+// One data record with the given bytes at the given address, and a line end.
+std::string RecordLine(std::uint16_t address, const std::vector<std::uint8_t>& data);
 inline const std::string kEndRecord = ":00000001FF\n";
+
+}  // namespace flix

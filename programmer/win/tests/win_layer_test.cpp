@@ -19,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
+
+#include "temp_dir.h"
+
+namespace flix {
 
 namespace fs = std::filesystem;
 
@@ -277,21 +279,11 @@ class DirectoryTest : public WinLayerTest {
  protected:
   void SetUp() override {
     WinLayerTest::SetUp();
-    saved = fs::current_path();
-    root = fs::temp_directory_path() / ("win_layer_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     fs::create_directories(root / "sub");
     fs::create_directories(root / "Alpha");
     fs::create_directories(root / ".hidden");
     for (const char* f : {"prog.hex", "b.hex", "PROG.HEX", "README", "notes.txt", ".secret.hex", "sub/in.hex"})
-      std::ofstream(root / f) << ":00000001FF\n";
-    fs::current_path(root);
-  }
-  void TearDown() override {
-    fs::current_path(saved);
-    fs::remove_all(root);
-    WinLayerTest::TearDown();
+      scratch.Write(f, ":00000001FF\n");
   }
   static QStringList Entries(HWND h) {
     QStringList out;
@@ -299,7 +291,9 @@ class DirectoryTest : public WinLayerTest {
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
     return out;
   }
-  fs::path saved, root;
+  kit::test::TempDir scratch;
+  kit::test::CurrentDir inScratch{scratch.path()};
+  const fs::path root = scratch.path();
 };
 
 TEST_F(DirectoryTest, ListsMatchingFilesThenParentAndSubdirectories) {
@@ -389,6 +383,19 @@ TEST(WinLayerStrings, AnsiPrevStepsOverWholeCharacters) {
   EXPECT_EQ(AnsiPrev(s, s), s);
 }
 
+TEST(WinLayerStrings, CopyCutKeepsWholeCharacters) {
+  const char* s = "a\xC3\xA9" "b";  // a é b
+  char out[8] = "unused";
+  CopyCut(out, 4, s);
+  EXPECT_STREQ(out, "a\xC3\xA9");
+  CopyCut(out, 3, s);
+  EXPECT_STREQ(out, "a");  // é does not fit whole
+  CopyCut(out, 8, s);
+  EXPECT_STREQ(out, s);
+  CopyCut(out, 0, "x");
+  EXPECT_STREQ(out, s) << "a buffer of no bytes is left alone";
+}
+
 TEST(WinLayerMemory, LocalBlocksAreZeroFilled) {
   HLOCAL h = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 32768);
   ASSERT_NE(h, nullptr);
@@ -445,3 +452,5 @@ TEST(WinLayerCursor, SetCursorReturnsTheCursorItReplaces) {
 }
 
 }  // namespace
+
+}  // namespace flix

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <string>
 
+namespace flix {
 namespace {
 
 QImage WithCaption(const QPixmap& client, const QString& caption, const QPixmap& icon = {}) {
@@ -77,9 +78,7 @@ constexpr Picture kPictures[] = {
     {"LoadProgramToBufferBox", LOADPROGRAMTOBUFFER, "load-program.png"},
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Screenshots(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: gp_screenshots OUTPUT_DIR [ICON_PNG]\n");
     return 2;
@@ -102,8 +101,8 @@ int main(int argc, char** argv) {
   fs::current_path(scratch);
   setenv("SPI_PORT", ("sim:" + (scratch / "chip.bin").string()).c_str(), 1);
 
-  ProgramState ps;
-  Instance instance{&ps, &kModuleResources};
+  ProgramState ps(kAT89S53);
+  Instance instance{&ps, &ModuleResourcesOf(TargetChip::AT89S53)};
   ModalSeam seam;
   InstallModalSeam(&seam);
   if (!InitApplication(&instance) || !InitInstance(&instance, SW_SHOWNORMAL)) return 1;
@@ -143,7 +142,7 @@ int main(int argc, char** argv) {
   }
 
   if (!iconPath.isEmpty()) {
-    if (!QPixmap(kModuleResources.icons[0].xpm).save(iconPath)) return 1;
+    if (!QPixmap(instance.resources->icons[0].xpm).save(iconPath)) return 1;
     std::printf("%s\n", qPrintable(iconPath));
   }
 
@@ -156,3 +155,8 @@ int main(int argc, char** argv) {
   fs::remove_all(scratch);
   return 0;
 }
+
+}  // namespace
+}  // namespace flix
+
+int main(int argc, char** argv) { return flix::Screenshots(argc, argv); }
