@@ -234,7 +234,8 @@ TEST(Interrupt, CtrlCEndsTheProgramWithStatusOne) {
 #endif
 
 // With too little memory for its symbols korax stops with the
-// out-of-memory message instead of being killed.
+// out-of-memory message instead of being killed. (The 400,000 names take
+// some 55 MB; the limit leaves about half of that.)
 TEST(ResourceLimits, ExhaustedMemoryStopsWithTheMessage) {
 #if defined(KORAX_UNDER_ASAN)
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
@@ -243,7 +244,7 @@ TEST(ResourceLimits, ExhaustedMemoryStopsWithTheMessage) {
   std::string source;
   for (int i = 0; i < 400000; ++i) source += "s" + std::to_string(i) + "_long_name equ 1\n";
   dir.Write("many.asm", source + " end\n");
-  std::string command = "cd '" + dir.path().string() + "' && ulimit -v 60000 && '" KORAX_BINARY
+  std::string command = "cd '" + dir.path().string() + "' && ulimit -v 30000 && '" KORAX_BINARY
                         "' many >console.out 2>&1";
   int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "word_index.h"
+
 namespace korax {
 
 namespace {
@@ -23,6 +25,14 @@ constexpr std::array<const char*, 15> kOperatorWords{
     "mod", "shr", "shl", "high", "low", "eq", "ne", "ge",
     "gt",  "le",  "lt",  "and",  "or",  "xor", "not",
 };
+
+// Operator word to its code.
+constexpr WordIndex<int, 32> kOperatorIndex = [] {
+  WordIndex<int, 32> index;
+  for (std::size_t i = 0; i < kOperatorWords.size(); ++i)
+    index.Add(kOperatorWords[i]) = static_cast<int>(i) + 1;
+  return index;
+}();
 
 constexpr std::string_view kOperatorChars = "+-*/^().";
 constexpr std::string_view kTokenDelimiters = " \t\n\r+-/*^().,;";
@@ -139,10 +149,9 @@ void NextToken(AssemblerState& state) {
   }
 }
 
-int FindOperatorWord(const char* text) {
-  for (size_t i = 0; i < kOperatorWords.size(); ++i)
-    if (std::strcmp(kOperatorWords[i], text) == 0) return static_cast<int>(i) + 1;
-  return 0;
+int FindOperatorWord(std::string_view text) {
+  const int* code = kOperatorIndex.Find(text);
+  return code != nullptr ? *code : 0;
 }
 
 uint16_t ConvertNumber(AssemblerState& state, const char* text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "assembler_state.h"
 
@@ -17,7 +18,8 @@ bool IsNameStart(char c);
 bool IsWordChar(char c);
 void ReadWord(AssemblerState& state, char* dest, int max);
 void NextToken(AssemblerState& state);
-int FindOperatorWord(const char* text);
+// The code of an operator word (1 for mod ... 15 for not), 0 for any other.
+int FindOperatorWord(std::string_view text);
 uint16_t ConvertNumber(AssemblerState& state, const char* text);
 bool ReadQuotedString(AssemblerState& state, char* dest, int max);
 

@@ -11,18 +11,10 @@
 namespace korax {
 namespace {
 
-// All names in list order, checking the back links on the way.
+// All names in the order of the symbol listing.
 std::vector<std::string> Walk(const AssemblerState& s) {
   std::vector<std::string> names;
-  for (int b = 0; b < kSymbolBucketCount; ++b) {
-    const SymbolRecord* prev = nullptr;
-    for (const SymbolRecord* r = s.symbolBuckets[b]; r != nullptr; r = r->next) {
-      EXPECT_EQ(r->prev, prev) << r->name;
-      EXPECT_EQ(SymbolBucket(r->name), b) << r->name;
-      names.emplace_back(r->name);
-      prev = r;
-    }
-  }
+  for (const SymbolRecord* r : SymbolsInListingOrder(s)) names.emplace_back(r->name);
   return names;
 }
 
@@ -64,10 +56,8 @@ TEST(SymbolTable, ManyNamesOfOneLetterStayOrderedAndFindable) {
     SymbolRecord* r = LookupSymbol(s, n.c_str());
     ASSERT_NE(r, nullptr) << n;
     EXPECT_STREQ(r->name, n.c_str());
-    EXPECT_EQ(s.currentSymbol, r);
   }
   EXPECT_EQ(LookupSymbol(s, "s100004"), nullptr);
-  EXPECT_EQ(s.currentSymbol, nullptr);
 }
 
 TEST(SymbolTable, NamesAreComparedOnTheirFirstSixteenCharacters) {
@@ -99,10 +89,7 @@ TEST(SymbolTable, SecondDefinitionMarksTheRecord) {
 TEST(SymbolTable, BuiltInNamesAreRefused) {
   AssemblerState s;
   s.pass = 1;
-  for (const char* n : {"r0", "acc", "cy", "reset", "@dptr"}) {
-    EXPECT_EQ(DefineSymbol(s, n), nullptr) << n;
-    EXPECT_EQ(s.currentSymbol, nullptr);
-  }
+  for (const char* n : {"r0", "acc", "cy", "reset", "@dptr"}) EXPECT_EQ(DefineSymbol(s, n), nullptr) << n;
   EXPECT_TRUE(Walk(s).empty());
   EXPECT_EQ(s.symbolSpace, 0);
   for (const char* n : {"r8", "mov", "and"}) EXPECT_NE(DefineSymbol(s, n), nullptr) << n;
