@@ -46,6 +46,7 @@ struct ReferenceNode {
 struct SymbolRecord {
   uint8_t flags;  // bit 3: defined more than once; bits 0..2: pass-1 expression error
   uint16_t value;
+  int32_t number;  // its place in the order of definition, from 0
   ReferenceNode* references;
   // The last node of `references`: pass 2 notes lines in rising order, so
   // a line already noted is the first or the last node, and a new one goes
@@ -179,7 +180,12 @@ struct AssemblerState {
   // slots, at most three quarters full). The alphabetical order of the
   // listing is made by sorting, once, when the table is printed.
   std::vector<SymbolSlot> symbolSlots;
-  int32_t symbolCount = 0;
+  // Every record in the order of definition, and the number of the one
+  // found last: pass 2 meets the definitions in the order pass 1 made them
+  // (and generated tables use their names in that order), so the record
+  // defined after the last one found is tried before the index.
+  std::vector<SymbolRecord*> symbolsDefined;
+  int32_t lastSymbolFound = -1;
   int32_t symbolSpace = 0;
   int32_t xrefSpace = 0;
   // The pool: 4096-byte blocks, never given back before the run ends.

@@ -21,16 +21,16 @@ constexpr size_t kFirstIndexSize = 1024;
 struct Key {
   const char* text;
   size_t length;
-  uint32_t hash;
 };
+
+Key KeyOf(const char* name) { return {name, strnlen(name, kWordSize)}; }
 
 // FNV-1a over the bytes, then a finishing mix: generated names differ
 // mostly in their last characters, and the slot is taken from the low bits.
-Key KeyOf(const char* name) {
-  size_t length = strnlen(name, kWordSize);
+uint32_t HashOf(const Key& key) {
   uint32_t hash = 2166136261u;
-  for (size_t i = 0; i < length; ++i) {
-    hash ^= static_cast<unsigned char>(name[i]);
+  for (size_t i = 0; i < key.length; ++i) {
+    hash ^= static_cast<unsigned char>(key.text[i]);
     hash *= 16777619u;
   }
   hash ^= hash >> 16;
@@ -38,21 +38,20 @@ Key KeyOf(const char* name) {
   hash ^= hash >> 13;
   hash *= 0xC2B2AE35u;
   hash ^= hash >> 16;
-  return {name, length, hash};
+  return hash;
 }
 
-bool Matches(const SymbolSlot& slot, const Key& key) {
-  return slot.hash == key.hash && std::memcmp(slot.record->name, key.text, key.length) == 0 &&
-         slot.record->name[key.length] == '\0';
+bool NameIs(const SymbolRecord* record, const Key& key) {
+  return std::memcmp(record->name, key.text, key.length) == 0 && record->name[key.length] == '\0';
 }
 
-// The slot that holds the key, or the empty slot where it would go. The
+// The slot that holds the name, or the empty slot where it would go. The
 // index is never full, so the probe always ends.
-SymbolSlot& FindSlot(std::vector<SymbolSlot>& slots, const Key& key) {
+SymbolSlot& FindSlot(std::vector<SymbolSlot>& slots, const Key& key, uint32_t hash) {
   const size_t mask = slots.size() - 1;
-  for (size_t at = key.hash & mask;; at = (at + 1) & mask) {
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
     SymbolSlot& slot = slots[at];
-    if (slot.record == nullptr || Matches(slot, key)) return slot;
+    if (slot.record == nullptr || (slot.hash == hash && NameIs(slot.record, key))) return slot;
   }
 }
 
@@ -83,9 +82,15 @@ ReferenceNode* NewReferenceNode(AssemblerState& state) {
 // The record of the key, with the current line noted when pass 2 collects
 // the cross-reference; nullptr when there is none.
 SymbolRecord* Find(AssemblerState& state, const Key& key) {
-  if (state.symbolCount == 0) return nullptr;
-  SymbolRecord* record = FindSlot(state.symbolSlots, key).record;
+  if (state.symbolsDefined.empty()) return nullptr;
+  SymbolRecord* record = nullptr;
+  const size_t next = static_cast<size_t>(state.lastSymbolFound + 1);
+  if (next < state.symbolsDefined.size() && NameIs(state.symbolsDefined[next], key))
+    record = state.symbolsDefined[next];
+  else
+    record = FindSlot(state.symbolSlots, key, HashOf(key)).record;
   if (record == nullptr) return nullptr;
+  state.lastSymbolFound = record->number;
 
   if (state.crossReference && state.pass == 2) {
     // A line is noted once per symbol; the definition line from pass 1
@@ -131,9 +136,9 @@ void* PoolAllocate(AssemblerState& state, int size) {
 }
 
 void ClearSymbols(AssemblerState& state) {
-  state.symbolSlots.clear();
-  state.symbolSlots.shrink_to_fit();
-  state.symbolCount = 0;
+  state.symbolSlots = {};
+  state.symbolsDefined = {};
+  state.lastSymbolFound = -1;
 }
 
 SymbolRecord* LookupSymbol(AssemblerState& state, const char* name) {
@@ -157,6 +162,7 @@ SymbolRecord* DefineSymbol(AssemblerState& state, const char* name) {
   auto* record = new (memory) SymbolRecord;
   record->flags = 0;
   record->value = 0;
+  record->number = static_cast<int32_t>(state.symbolsDefined.size());
   record->references = nullptr;
   record->lastReference = nullptr;
 
@@ -173,21 +179,20 @@ SymbolRecord* DefineSymbol(AssemblerState& state, const char* name) {
   std::memcpy(record->name, key.text, key.length);
   record->name[key.length] = '\0';
 
+  state.symbolsDefined.push_back(record);
   // At most three quarters full, so that probes stay short.
-  if (static_cast<size_t>(state.symbolCount + 1) * 4 > state.symbolSlots.size() * 3)
-    GrowIndex(state);
-  SymbolSlot& slot = FindSlot(state.symbolSlots, key);
-  slot.hash = key.hash;
+  if (state.symbolsDefined.size() * 4 > state.symbolSlots.size() * 3) GrowIndex(state);
+  const uint32_t hash = HashOf(key);
+  SymbolSlot& slot = FindSlot(state.symbolSlots, key, hash);
+  slot.hash = hash;
   slot.record = record;
-  ++state.symbolCount;
+  state.lastSymbolFound = record->number;
   return record;
 }
 
 std::vector<const SymbolRecord*> SymbolsInListingOrder(const AssemblerState& state) {
-  std::vector<const SymbolRecord*> records;
-  records.reserve(static_cast<size_t>(state.symbolCount));
-  for (const SymbolSlot& slot : state.symbolSlots)
-    if (slot.record != nullptr) records.push_back(slot.record);
+  std::vector<const SymbolRecord*> records(state.symbolsDefined.begin(),
+                                           state.symbolsDefined.end());
   std::sort(records.begin(), records.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
     int bucketA = SymbolBucket(a->name);
     int bucketB = SymbolBucket(b->name);

@@ -20,6 +20,7 @@ that korax and as31 agree on every image; it prints timings but judges none.
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -80,15 +81,39 @@ def symbol_source(count):
     return "\n".join(lines) + "\n"
 
 
+class Timing:
+    """Wall-clock and processor (user + system) seconds of one run."""
+
+    def __init__(self, wall, cpu):
+        self.wall, self.cpu = wall, cpu
+
+
 def run(command, cwd):
-    """Runs the command once: (wall seconds, output)."""
+    """Runs the command once: (Timing, output). Processor time counts only
+    what the program itself used, so it suffers less than the wall clock
+    when other work shares the machine."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     elapsed = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     text = result.stdout.decode(errors="replace")
     if result.returncode != 0:
         sys.exit(f"{' '.join(command)} failed ({result.returncode}):\n{text[-2000:]}")
-    return elapsed, text
+    return Timing(elapsed, cpu), text
+
+
+def medians(timings):
+    return (statistics.median(t.wall for t in timings), statistics.median(t.cpu for t in timings))
+
+
+def describe(label, timings):
+    wall, cpu = medians(timings)
+    runs = ", ".join(f"{t.wall * 1000:.1f}" for t in timings)
+    print(f"  {label}: median {wall * 1000:8.1f} ms wall, {cpu * 1000:8.1f} ms processor  "
+          f"(wall runs: {runs})")
+    return wall, cpu
 
 
 def peak_memory(command, cwd):
@@ -146,26 +171,21 @@ def against_as31(title, korax, as31, korax_text, as31_text, rounds, work):
             order.reverse()
         for command, times in order:
             if command is not None:
-                elapsed, output = run(command, work)
-                times.append(elapsed)
+                timing, output = run(command, work)
+                times.append(timing)
                 if command is korax_command and "No errors detected" not in output:
                     sys.exit(f"korax reported errors:\n{output[-2000:]}")
-    korax_median = statistics.median(korax_times)
-    print(f"  korax : median {korax_median * 1000:8.1f} ms  "
-          f"(runs: {', '.join(f'{t * 1000:.1f}' for t in korax_times)})")
+    korax_wall, korax_cpu = describe("korax", korax_times)
     if as31 is None:
         print("  as31 not installed: no ratio, no image comparison")
-        return None
-    as31_median = statistics.median(as31_times)
-    print(f"  as31  : median {as31_median * 1000:8.1f} ms  "
-          f"(runs: {', '.join(f'{t * 1000:.1f}' for t in as31_times)})")
-    ratio = korax_median / as31_median
-    print(f"  ratio korax/as31: {ratio:.2f}")
+        return
+    as31_wall, as31_cpu = describe("as31 ", as31_times)
+    print(f"  ratio korax/as31: {korax_wall / as31_wall:.2f} wall, "
+          f"{korax_cpu / as31_cpu:.2f} processor")
     same = hex_image(os.path.join(work, "prog.hex")) == hex_image(os.path.join(work, "peer.hex"))
     print(f"  object images equal: {'yes' if same else 'NO'}")
     if not same:
         sys.exit(f"{title}: korax and as31 wrote different images")
-    return ratio
 
 
 def growth(korax, small, large, rounds, work):
@@ -177,11 +197,10 @@ def growth(korax, small, large, rounds, work):
     for _ in range(rounds):
         small_times.append(run([korax, "small"], work)[0])
         large_times.append(run([korax, "large"], work)[0])
-    small_median = statistics.median(small_times)
-    large_median = statistics.median(large_times)
-    print(f"  {small:8d} names: median {small_median * 1000:8.1f} ms")
-    print(f"  {large:8d} names: median {large_median * 1000:8.1f} ms  "
-          f"x{large_median / small_median:.1f} for x{large // small} names")
+    small_wall, small_cpu = describe(f"{small:8d} names", small_times)
+    large_wall, large_cpu = describe(f"{large:8d} names", large_times)
+    print(f"  x{large_wall / small_wall:.1f} wall, x{large_cpu / small_cpu:.1f} processor "
+          f"for x{large // small} names")
     peak = peak_memory([korax, "large"], work)
     if peak is None:
         print("  peak resident memory: not measured (no /usr/bin/time)")
