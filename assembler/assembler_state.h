@@ -55,11 +55,12 @@ struct SymbolRecord {
   char name[17];
 };
 
-// One place of the symbol index: the record and the hash of its name, so
-// that a probe compares names only when the hashes agree.
+// One place of the symbol index: the hash of the name and the record's
+// place in the order of definition plus one (0: the place is free). Eight
+// bytes, so that the index of a large program takes little memory.
 struct SymbolSlot {
   uint32_t hash = 0;
-  SymbolRecord* record = nullptr;
+  uint32_t symbol = 0;
 };
 
 constexpr uint8_t kMultiplyDefined = 0x08;

@@ -34,7 +34,7 @@ constexpr WordIndex<const ControlEntry*, 32> kControlIndex = [] {
   return index;
 }();
 
-const ControlEntry* FindControl(std::string_view word) {
+const ControlEntry* FindControl(const char* word) {
   const ControlEntry* const* entry = kControlIndex.Find(word);
   return entry != nullptr ? *entry : nullptr;
 }

@@ -10,7 +10,6 @@ namespace korax {
 
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
 
 struct RadixSuffix {
   char letter;
@@ -34,8 +33,21 @@ constexpr WordIndex<int, 32> kOperatorIndex = [] {
   return index;
 }();
 
-constexpr std::string_view kOperatorChars = "+-*/^().";
-constexpr std::string_view kTokenDelimiters = " \t\n\r+-/*^().,;";
+// A set of characters as a table by byte value: one load per test.
+class CharSet {
+ public:
+  constexpr explicit CharSet(std::string_view chars) {
+    for (char c : chars) members_[static_cast<unsigned char>(c)] = true;
+  }
+  bool Has(char c) const { return members_[static_cast<unsigned char>(c)]; }
+
+ private:
+  std::array<bool, 256> members_{};
+};
+
+constexpr CharSet kOperatorChars("+-*/^().");
+// The end of the text (NUL) delimits a token too.
+constexpr CharSet kTokenDelimiters(std::string_view(" \t\n\r+-/*^().,;\0", 15));
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -43,9 +55,16 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool IsTokenDelimiter(char c) {
-  return c == '\0' || kTokenDelimiters.find(c) != std::string_view::npos;
+// The value of a hexadecimal digit in either case; 99 for any other
+// character, which no radix accepts.
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  char upper = ToUpper(c);
+  if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
+  return 99;
 }
+
+bool IsTokenDelimiter(char c) { return kTokenDelimiters.Has(c); }
 
 // The end of the line's text for the tokenizer: nothing behind it belongs
 // to the line.
@@ -108,7 +127,7 @@ void NextToken(AssemblerState& state) {
   char c = CurrentChar(state);
   if (c == '\0') return;
 
-  if (kOperatorChars.find(c) != std::string_view::npos) {
+  if (kOperatorChars.Has(c)) {
     state.tokenType = TokenType::Operator;
     state.tokenText[0] = c;
     state.tokenText[1] = '\0';
@@ -149,7 +168,7 @@ void NextToken(AssemblerState& state) {
   }
 }
 
-int FindOperatorWord(std::string_view text) {
+int FindOperatorWord(const char* text) {
   const int* code = kOperatorIndex.Find(text);
   return code != nullptr ? *code : 0;
 }
@@ -169,8 +188,7 @@ uint16_t ConvertNumber(AssemblerState& state, const char* text) {
   }
   uint16_t value = 0;
   for (size_t i = 0; i < length; ++i) {
-    const char* found = std::strchr(kDigits, ToUpper(text[i]));
-    int digit = (found != nullptr && text[i] != '\0') ? static_cast<int>(found - kDigits) : 99;
+    int digit = DigitValue(text[i]);
     if (digit >= radix) {
       state.expressionError = 6;
       return 0;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "assembler_state.h"
 
@@ -19,7 +18,7 @@ bool IsWordChar(char c);
 void ReadWord(AssemblerState& state, char* dest, int max);
 void NextToken(AssemblerState& state);
 // The code of an operator word (1 for mod ... 15 for not), 0 for any other.
-int FindOperatorWord(std::string_view text);
+int FindOperatorWord(const char* text);
 uint16_t ConvertNumber(AssemblerState& state, const char* text);
 bool ReadQuotedString(AssemblerState& state, char* dest, int max);
 

@@ -47,11 +47,14 @@ bool NameIs(const SymbolRecord* record, const Key& key) {
 
 // The slot that holds the name, or the empty slot where it would go. The
 // index is never full, so the probe always ends.
-SymbolSlot& FindSlot(std::vector<SymbolSlot>& slots, const Key& key, uint32_t hash) {
+SymbolSlot& FindSlot(AssemblerState& state, const Key& key, uint32_t hash) {
+  std::vector<SymbolSlot>& slots = state.symbolSlots;
   const size_t mask = slots.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     SymbolSlot& slot = slots[at];
-    if (slot.record == nullptr || (slot.hash == hash && NameIs(slot.record, key))) return slot;
+    if (slot.symbol == 0 ||
+        (slot.hash == hash && NameIs(state.symbolsDefined[slot.symbol - 1], key)))
+      return slot;
   }
 }
 
@@ -62,9 +65,9 @@ void GrowIndex(AssemblerState& state) {
                                                            : state.symbolSlots.size() * 2);
   const size_t mask = larger.size() - 1;
   for (const SymbolSlot& slot : state.symbolSlots) {
-    if (slot.record == nullptr) continue;
+    if (slot.symbol == 0) continue;
     size_t at = slot.hash & mask;
-    while (larger[at].record != nullptr) at = (at + 1) & mask;
+    while (larger[at].symbol != 0) at = (at + 1) & mask;
     larger[at] = slot;
   }
   state.symbolSlots.swap(larger);
@@ -87,9 +90,10 @@ SymbolRecord* Find(AssemblerState& state, const Key& key) {
   const size_t next = static_cast<size_t>(state.lastSymbolFound + 1);
   if (next < state.symbolsDefined.size() && NameIs(state.symbolsDefined[next], key))
     record = state.symbolsDefined[next];
+  else if (uint32_t symbol = FindSlot(state, key, HashOf(key)).symbol; symbol != 0)
+    record = state.symbolsDefined[symbol - 1];
   else
-    record = FindSlot(state.symbolSlots, key, HashOf(key)).record;
-  if (record == nullptr) return nullptr;
+    return nullptr;
   state.lastSymbolFound = record->number;
 
   if (state.crossReference && state.pass == 2) {
@@ -147,7 +151,10 @@ SymbolRecord* LookupSymbol(AssemblerState& state, const char* name) {
 
 SymbolRecord* DefineSymbol(AssemblerState& state, const char* name) {
   const Key key = KeyOf(name);
-  if (IsBuiltInName(std::string_view(key.text, key.length))) return nullptr;
+  char word[kWordSize + 1];
+  std::memcpy(word, key.text, key.length);
+  word[key.length] = '\0';
+  if (IsBuiltInName(word)) return nullptr;
 
   if (SymbolRecord* existing = Find(state, key)) {
     existing->flags |= kMultiplyDefined;
@@ -183,9 +190,9 @@ SymbolRecord* DefineSymbol(AssemblerState& state, const char* name) {
   // At most three quarters full, so that probes stay short.
   if (state.symbolsDefined.size() * 4 > state.symbolSlots.size() * 3) GrowIndex(state);
   const uint32_t hash = HashOf(key);
-  SymbolSlot& slot = FindSlot(state.symbolSlots, key, hash);
+  SymbolSlot& slot = FindSlot(state, key, hash);
   slot.hash = hash;
-  slot.record = record;
+  slot.symbol = static_cast<uint32_t>(record->number) + 1;
   state.lastSymbolFound = record->number;
   return record;
 }

@@ -106,7 +106,7 @@ constexpr WordIndex<WordRoles, 512> kVocabulary = [] {
 
 // The entry of the word in the table that `role` stands for.
 template <typename Table>
-auto Entry(const Table& table, std::string_view word, int8_t WordRoles::*role)
+auto Entry(const Table& table, const char* word, int8_t WordRoles::*role)
     -> const typename Table::value_type* {
   const WordRoles* roles = kVocabulary.Find(word);
   if (roles == nullptr || roles->*role < 0) return nullptr;
@@ -115,23 +115,23 @@ auto Entry(const Table& table, std::string_view word, int8_t WordRoles::*role)
 
 }  // namespace
 
-const MnemonicEntry* FindMnemonic(std::string_view word) {
+const MnemonicEntry* FindMnemonic(const char* word) {
   return Entry(kMnemonics, word, &WordRoles::mnemonic);
 }
-const RegisterEntry* FindRegister(std::string_view word) {
+const RegisterEntry* FindRegister(const char* word) {
   return Entry(kRegisters, word, &WordRoles::reg);
 }
-const NamedValue* FindBitName(std::string_view word) {
+const NamedValue* FindBitName(const char* word) {
   return Entry(kBitNames, word, &WordRoles::bit);
 }
-const NamedValue* FindSfrName(std::string_view word) {
+const NamedValue* FindSfrName(const char* word) {
   return Entry(kSfrNames, word, &WordRoles::sfr);
 }
-const NamedValue* FindVectorName(std::string_view word) {
+const NamedValue* FindVectorName(const char* word) {
   return Entry(kVectorNames, word, &WordRoles::vector);
 }
 
-bool IsBuiltInName(std::string_view word) {
+bool IsBuiltInName(const char* word) {
   const WordRoles* roles = kVocabulary.Find(word);
   return roles != nullptr &&
          (roles->reg >= 0 || roles->bit >= 0 || roles->sfr >= 0 || roles->vector >= 0);

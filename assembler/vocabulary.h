@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "assembler_state.h"
 
@@ -36,13 +35,13 @@ constexpr int kClassSet = 33;
 constexpr int kClassOrg = 35;
 constexpr int kClassBit = 36;
 
-const MnemonicEntry* FindMnemonic(std::string_view word);
-const RegisterEntry* FindRegister(std::string_view word);
-const NamedValue* FindBitName(std::string_view word);
-const NamedValue* FindSfrName(std::string_view word);
-const NamedValue* FindVectorName(std::string_view word);
+const MnemonicEntry* FindMnemonic(const char* word);
+const RegisterEntry* FindRegister(const char* word);
+const NamedValue* FindBitName(const char* word);
+const NamedValue* FindSfrName(const char* word);
+const NamedValue* FindVectorName(const char* word);
 // A register word or a predefined bit, byte or vector name: one that no
 // source can define.
-bool IsBuiltInName(std::string_view word);
+bool IsBuiltInName(const char* word);
 
 }  // namespace korax

@@ -1,6 +1,6 @@
 // Fixed word tables (the vocabulary, operator words, controls) looked up by
-// hashing. The index is built by the compiler, so a lookup costs one hash
-// of the word and, nearly always, one comparison.
+// hashing. The index is built by the compiler, so a lookup costs one pass
+// over the word and, nearly always, one comparison.
 #pragma once
 
 #include <array>
@@ -10,13 +10,18 @@
 
 namespace korax {
 
+// FNV-1a, one character at a time, so that a NUL-terminated word is hashed
+// and measured in the same pass.
+constexpr uint32_t kWordHashStart = 2166136261u;
+constexpr uint32_t WordHashStep(uint32_t hash, char c) {
+  return (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+}
+constexpr uint32_t WordHashEnd(uint32_t hash) { return hash ^ (hash >> 15); }
+
 constexpr uint32_t WordHash(std::string_view word) {
-  uint32_t hash = 2166136261u;  // FNV-1a
-  for (char c : word) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  return hash ^ (hash >> 15);
+  uint32_t hash = kWordHashStart;
+  for (char c : word) hash = WordHashStep(hash, c);
+  return WordHashEnd(hash);
 }
 
 // Open addressing with linear probing over kSlots places (a power of two).
@@ -39,17 +44,24 @@ class WordIndex {
     return slots_[at].value;
   }
 
-  constexpr const Value* Find(std::string_view word) const {
-    for (std::size_t at = WordHash(word) & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
+  constexpr const Value* Find(std::string_view word) const { return Find(word, WordHash(word)); }
+
+  const Value* Find(const char* word) const {
+    uint32_t hash = kWordHashStart;
+    std::size_t length = 0;
+    for (; word[length] != '\0'; ++length) hash = WordHashStep(hash, word[length]);
+    return Find(std::string_view(word, length), WordHashEnd(hash));
+  }
+
+ private:
+  constexpr const Value* Find(std::string_view word, uint32_t hash) const {
+    for (std::size_t at = hash & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
       const Slot& slot = slots_[at];
       if (!slot.used) return nullptr;
       if (slot.word == word) return &slot.value;
     }
   }
 
-  constexpr std::size_t Count() const { return count_; }
-
- private:
   struct Slot {
     std::string_view word;
     Value value{};
