@@ -17,13 +17,20 @@ constexpr int kPoolAlignment = alignof(std::max_align_t);
 
 constexpr size_t kFirstIndexSize = 1024;
 
-// A name as the table knows it: its first 16 characters.
+// A name as the table knows it: its first 16 characters, padded with NULs
+// (records keep their names padded the same way, so that two names compare
+// as two fixed blocks of 16 bytes).
 struct Key {
-  const char* text;
+  char text[kWordSize + 1];
   size_t length;
 };
 
-Key KeyOf(const char* name) { return {name, strnlen(name, kWordSize)}; }
+Key KeyOf(const char* name) {
+  Key key{};
+  for (key.length = 0; key.length < kWordSize && name[key.length] != '\0'; ++key.length)
+    key.text[key.length] = name[key.length];
+  return key;
+}
 
 // FNV-1a over the bytes, then a finishing mix: generated names differ
 // mostly in their last characters, and the slot is taken from the low bits.
@@ -42,7 +49,7 @@ uint32_t HashOf(const Key& key) {
 }
 
 bool NameIs(const SymbolRecord* record, const Key& key) {
-  return std::memcmp(record->name, key.text, key.length) == 0 && record->name[key.length] == '\0';
+  return std::memcmp(record->name, key.text, kWordSize) == 0;
 }
 
 // The slot that holds the name, or the empty slot where it would go. The
@@ -151,10 +158,7 @@ SymbolRecord* LookupSymbol(AssemblerState& state, const char* name) {
 
 SymbolRecord* DefineSymbol(AssemblerState& state, const char* name) {
   const Key key = KeyOf(name);
-  char word[kWordSize + 1];
-  std::memcpy(word, key.text, key.length);
-  word[key.length] = '\0';
-  if (IsBuiltInName(word)) return nullptr;
+  if (IsBuiltInName(key.text)) return nullptr;
 
   if (SymbolRecord* existing = Find(state, key)) {
     existing->flags |= kMultiplyDefined;
@@ -183,8 +187,7 @@ SymbolRecord* DefineSymbol(AssemblerState& state, const char* name) {
     record->lastReference = node;
   }
 
-  std::memcpy(record->name, key.text, key.length);
-  record->name[key.length] = '\0';
+  std::memcpy(record->name, key.text, sizeof record->name);
 
   state.symbolsDefined.push_back(record);
   // At most three quarters full, so that probes stay short.

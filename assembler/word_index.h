@@ -58,8 +58,16 @@ class WordIndex {
     for (std::size_t at = hash & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
       const Slot& slot = slots_[at];
       if (!slot.used) return nullptr;
-      if (slot.word == word) return &slot.value;
+      if (SameWord(slot.word, word)) return &slot.value;
     }
+  }
+
+  // Words are a few characters long: a plain loop beats a library call.
+  static constexpr bool SameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
   }
 
   struct Slot {
