@@ -60,6 +60,51 @@ TEST(SymbolTable, ManyNamesOfOneLetterStayOrderedAndFindable) {
   EXPECT_EQ(LookupSymbol(s, "s100004"), nullptr);
 }
 
+// Lookups in the order of definition take the record after the last one
+// found without a probe; any other order goes through the index. Both must
+// give the record of exactly the name asked for, also when the record tried
+// first holds a longer or a shorter name with the same beginning.
+TEST(SymbolTable, LookupsInAnyOrderFindTheirOwnRecord) {
+  AssemblerState s;
+  s.pass = 1;
+  std::vector<std::string> names = {"lop", "lo", "lopq", "lo", "x", "lopqrstuvwxyzabc"};
+  for (int i = 0; i < 2000; ++i) names.push_back("n" + std::to_string(i));
+  for (const auto& n : names) ASSERT_NE(DefineSymbol(s, n.c_str()), nullptr) << n;
+
+  std::vector<std::string> order = names;
+  std::vector<std::string> reversed(names.rbegin(), names.rend());
+  std::vector<std::string> shuffled = names;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+  for (const auto* sequence : {&order, &reversed, &shuffled}) {
+    for (const auto& n : *sequence) {
+      const SymbolRecord* r = LookupSymbol(s, n.c_str());
+      ASSERT_NE(r, nullptr) << n;
+      EXPECT_EQ(r->name, n);
+      // A near miss of the record just found and of the one after it
+      // (a 16-character name is whole: a longer one is cut to it).
+      if (n.size() < kWordSize) {
+        EXPECT_EQ(LookupSymbol(s, (n + "_").c_str()), nullptr) << n;
+      }
+    }
+  }
+  // The record tried first ("lo" after "lop", "lopq" after "lo") has a
+  // name that begins the one asked for, or the other way round.
+  for (const char* twice : {"lop", "lo"}) {
+    LookupSymbol(s, twice);
+    const SymbolRecord* r = LookupSymbol(s, twice);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->name, twice);
+  }
+  for (const char* absent : {"lopqr", "l", "n2000", "lopqrstuvwxyzab"})
+    EXPECT_EQ(LookupSymbol(s, absent), nullptr) << absent;
+  // A second definition found the same way marks the one record.
+  ASSERT_NE(LookupSymbol(s, "n10"), nullptr);
+  SymbolRecord* again = DefineSymbol(s, "n11");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->flags & kMultiplyDefined, kMultiplyDefined);
+  EXPECT_EQ(Walk(s).size(), names.size() - 1);  // "lo" was defined twice
+}
+
 TEST(SymbolTable, NamesAreComparedOnTheirFirstSixteenCharacters) {
   AssemblerState s;
   s.pass = 1;
@@ -129,6 +174,16 @@ TEST(SymbolTable, ReferenceListsKeepTheDefinitionFirstAndEachLineOnce) {
   s.lineNumber = 12;
   LookupSymbol(s, "count");
   EXPECT_EQ(References(r), (std::vector<int>{12, 5, 20, 31}));
+  // A record found as the one defined after the last one found is noted
+  // all the same.
+  s.pass = 1;
+  s.lineNumber = 13;
+  SymbolRecord* limit = DefineSymbol(s, "limit");
+  s.pass = 2;
+  s.lineNumber = 40;
+  LookupSymbol(s, "count");
+  EXPECT_EQ(LookupSymbol(s, "limit"), limit);
+  EXPECT_EQ(References(limit), (std::vector<int>{13, 40}));
 }
 
 // A symbol used on 200,000 lines: each use is noted behind the last one
