@@ -91,7 +91,8 @@ struct WordRoles {
 template <typename Table>
 constexpr void AddRoles(WordIndex<WordRoles, 512>& index, const Table& table,
                         int8_t WordRoles::*role) {
-  for (std::size_t i = 0; i < table.size(); ++i) index.Add(table[i].name).*role = static_cast<int8_t>(i);
+  for (std::size_t i = 0; i < table.size(); ++i)
+    index.Add(table[i].name).*role = static_cast<int8_t>(i);
 }
 
 constexpr WordIndex<WordRoles, 512> kVocabulary = [] {
