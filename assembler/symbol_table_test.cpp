@@ -134,7 +134,8 @@ TEST(SymbolTable, SecondDefinitionMarksTheRecord) {
 TEST(SymbolTable, BuiltInNamesAreRefused) {
   AssemblerState s;
   s.pass = 1;
-  for (const char* n : {"r0", "acc", "cy", "reset", "@dptr"}) EXPECT_EQ(DefineSymbol(s, n), nullptr) << n;
+  for (const char* n : {"r0", "acc", "cy", "reset", "@dptr"})
+    EXPECT_EQ(DefineSymbol(s, n), nullptr) << n;
   EXPECT_TRUE(Walk(s).empty());
   EXPECT_EQ(s.symbolSpace, 0);
   for (const char* n : {"r8", "mov", "and"}) EXPECT_NE(DefineSymbol(s, n), nullptr) << n;
