@@ -181,8 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::free(listingText);
   std::free(objectText);
 
-  for (const auto& [name, record] : state.symbolIndex) {
-    if (name.find_first_of("+.") != std::string::npos) passesMayDiffer = true;
+  for (const SymbolRecord* record : SymbolsInListingOrder(state)) {
+    if (std::strpbrk(record->name, "+.") != nullptr) passesMayDiffer = true;
   }
 
   if (finished) {

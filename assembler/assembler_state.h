@@ -3,12 +3,12 @@
 // many assemblies (tests, fuzzing).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
-#include <map>
 #include <vector>
 
 namespace korax {
@@ -44,10 +44,9 @@ struct ReferenceNode {
 };
 
 struct SymbolRecord {
-  SymbolRecord* prev;
-  SymbolRecord* next;
   uint8_t flags;  // bit 3: defined more than once; bits 0..2: pass-1 expression error
   uint16_t value;
+  int32_t number;  // its place in the order of definition, from 0
   ReferenceNode* references;
   // The last node of `references`: pass 2 notes lines in rising order, so
   // a line already noted is the first or the last node, and a new one goes
@@ -56,9 +55,16 @@ struct SymbolRecord {
   char name[17];
 };
 
+// One place of the symbol index: the hash of the name and the record's
+// place in the order of definition plus one (0: the place is free). Eight
+// bytes, so that the index of a large program takes little memory.
+struct SymbolSlot {
+  uint32_t hash = 0;
+  uint32_t symbol = 0;
+};
+
 constexpr uint8_t kMultiplyDefined = 0x08;
 constexpr uint8_t kExpressionErrorMask = 0x07;
-constexpr int kSymbolBucketCount = 28;
 constexpr int kPoolBlockSize = 4096;
 constexpr int kLineBufferSize = 128;
 constexpr int kTokenTextSize = 40;
@@ -71,6 +77,13 @@ constexpr char kProductName[] = "8051 Cross-Assembler (1.3)";
 constexpr char kMakerNotice[] = "(c) 1988-1993 Korax Kit Workshop";
 constexpr char kMakerLine[] = "Korax Kit Workshop, Brackwater";
 static_assert(sizeof(kMakerNotice) - 1 == 32);
+
+// A file's text as a pass reads it: carriage returns dropped, cut at the
+// first Ctrl-Z; lines are handed out from `position` on.
+struct SourceText {
+  std::string bytes;
+  std::size_t position = 0;
+};
 
 struct AssemblerState {
   // Where console messages go (stdout for the program, a memory stream in
@@ -87,6 +100,10 @@ struct AssemblerState {
   std::FILE* objectFile = nullptr;
   std::FILE* includeFile = nullptr;
   bool includeActive = false;
+  // The texts lines are taken from: the source is read whole at the start
+  // of each pass, the include file when it is opened.
+  SourceText sourceText;
+  SourceText includeText;
   // Set once any source had an error in pass 2: the process then ends with
   // status 1 so that make stops before a broken object file is programmed.
   bool anyErrors = false;
@@ -159,18 +176,22 @@ struct AssemblerState {
   int16_t recordCount = 0;
   uint8_t recordData[16] = {};
 
-  // Symbol state.
-  SymbolRecord* symbolBuckets[kSymbolBucketCount] = {};
-  SymbolRecord* currentSymbol = nullptr;
+  // Symbol state. The records live in the pool; the index finds them by
+  // name (open addressing with linear probing over a power-of-two number of
+  // slots, at most three quarters full). The alphabetical order of the
+  // listing is made by sorting, once, when the table is printed.
+  std::vector<SymbolSlot> symbolSlots;
+  // Every record in the order of definition, and the number of the one
+  // found last: pass 2 meets the definitions in the order pass 1 made them
+  // (and generated tables use their names in that order), so the record
+  // defined after the last one found is tried before the index.
+  std::vector<SymbolRecord*> symbolsDefined;
+  int32_t lastSymbolFound = -1;
   int32_t symbolSpace = 0;
   int32_t xrefSpace = 0;
   // The pool: 4096-byte blocks, never given back before the run ends.
   std::vector<std::unique_ptr<unsigned char[]>> poolBlocks;
   int poolUsed = kPoolBlockSize;
-  // Index over the ordered lists (names cut to 16 characters, in byte
-  // order) so that neither a lookup nor an insertion walks every name of its
-  // letter; emptied with the lists at the start of each source.
-  std::map<std::string, SymbolRecord*> symbolIndex;
 };
 
 // Ends the run: the driver's entry point catches it, closes the streams and

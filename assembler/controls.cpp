@@ -7,6 +7,7 @@
 #include "expression.h"
 #include "scanner.h"
 #include "source_reader.h"
+#include "word_index.h"
 
 namespace korax {
 
@@ -27,10 +28,15 @@ constexpr ControlEntry kControlTable[] = {
     {"endif", Control::EndIf},
 };
 
-const ControlEntry* FindControl(std::string_view word) {
-  for (const ControlEntry& entry : kControlTable)
-    if (entry.word == word) return &entry;
-  return nullptr;
+constexpr WordIndex<const ControlEntry*, 32> kControlIndex = [] {
+  WordIndex<const ControlEntry*, 32> index;
+  for (const ControlEntry& entry : kControlTable) index.Add(entry.word) = &entry;
+  return index;
+}();
+
+const ControlEntry* FindControl(const char* word) {
+  const ControlEntry* const* entry = kControlIndex.Find(word);
+  return entry != nullptr ? *entry : nullptr;
 }
 
 constexpr int kIncludeNameSize = 20;

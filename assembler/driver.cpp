@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,10 @@ constexpr const char* kUsage[] = {
     "        n = don't make an object file\n",
     "        d = be verbose\n\n",
 };
+
+// The listing and the object file are written through buffers of this
+// size, so a large program costs few system calls.
+constexpr std::size_t kOutputBufferSize = 1 << 16;
 
 void PrintUsage(AssemblerState& state) {
   for (const char* line : kUsage) std::fputs(line, state.console);
@@ -203,11 +208,13 @@ void AssembleFile(AssemblerState& state, const std::string& name) {
     std::string listingName = MakeFileName(name, "lst", true);
     state.listingFile = std::fopen(listingName.c_str(), "wb");
     if (state.listingFile == nullptr) FatalStop(state, "Can't create %s\n", listingName.c_str());
+    std::setvbuf(state.listingFile, nullptr, _IOFBF, kOutputBufferSize);
   }
   if (!state.noObject) {
     std::string objectName = MakeFileName(name, "hex", true);
     state.objectFile = std::fopen(objectName.c_str(), "wb");
     if (state.objectFile == nullptr) FatalStop(state, "Can't create %s\n", objectName.c_str());
+    std::setvbuf(state.objectFile, nullptr, _IOFBF, kOutputBufferSize);
     std::fputs("\r\n", state.objectFile);
   }
   PoolAllocate(state, 0);

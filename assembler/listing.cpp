@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "symbol_table.h"
+
 namespace korax {
 
 namespace {
@@ -18,27 +20,35 @@ constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun
 constexpr char kErrorBanner[] = "*******  Assembly error  *******\n";
 
 // The listing is written as raw bytes; every line end goes out as CR LF
-// whatever the platform's text mode would do.
+// whatever the platform's text mode would do. The text between line ends
+// goes out in one write.
 void PutListing(AssemblerState& state, std::string_view text) {
   std::FILE* out = state.listingFile;
   if (out == nullptr) return;
-  for (char c : text) {
-    if (c == '\n') std::fputc('\r', out);
-    std::fputc(c, out);
+  for (std::size_t lineFeed; (lineFeed = text.find('\n')) != std::string_view::npos;) {
+    std::fwrite(text.data(), 1, lineFeed, out);
+    std::fwrite("\r\n", 1, 2, out);
+    text.remove_prefix(lineFeed + 1);
   }
+  std::fwrite(text.data(), 1, text.size(), out);
 }
 
 [[gnu::format(printf, 2, 3)]] void PrintListing(AssemblerState& state, const char* format, ...) {
+  // Every listing field fits the buffer (a line is at most 128 characters,
+  // a title 48); a longer text is formatted again in a string of its size.
+  char buffer[512];
   va_list args;
   va_start(args, format);
   va_list again;
   va_copy(again, args);
-  int size = std::vsnprintf(nullptr, 0, format, args);
+  int size = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
-  if (size > 0) {
-    std::string text(static_cast<size_t>(size) + 1, '\0');
+  if (size > 0 && static_cast<std::size_t>(size) < sizeof buffer) {
+    PutListing(state, std::string_view(buffer, static_cast<std::size_t>(size)));
+  } else if (size > 0) {
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
     std::vsnprintf(text.data(), text.size(), format, again);
-    text.resize(static_cast<size_t>(size));
+    text.resize(static_cast<std::size_t>(size));
     PutListing(state, text);
   }
   va_end(again);
@@ -187,27 +197,25 @@ void ListSymbols(AssemblerState& state) {
   const int referencesPerRow = (state.pageWidth - 25) / 6;
   const int symbolsPerRow = state.pageWidth / 26;
 
-  for (SymbolRecord* head : state.symbolBuckets) {
-    for (const SymbolRecord* symbol = head; symbol != nullptr; symbol = symbol->next) {
-      PrintListing(state, "%16s = %04X  ", symbol->name, static_cast<unsigned>(symbol->value));
-      if (state.crossReference) {
-        for (const ReferenceNode* node = symbol->references; node != nullptr; node = node->next) {
-          if (column >= referencesPerRow) {
-            PrintListing(state, "\n%25s", "");
-            PageCheck(state, 2);
-            column = 0;
-          }
-          PrintListing(state, "%6d", static_cast<int>(node->line));
-          ++column;
+  for (const SymbolRecord* symbol : SymbolsInListingOrder(state)) {
+    PrintListing(state, "%16s = %04X  ", symbol->name, static_cast<unsigned>(symbol->value));
+    if (state.crossReference) {
+      for (const ReferenceNode* node = symbol->references; node != nullptr; node = node->next) {
+        if (column >= referencesPerRow) {
+          PrintListing(state, "\n%25s", "");
+          PageCheck(state, 2);
+          column = 0;
         }
-        column = 0;
-        PutListing(state, "\n");
-        PageCheck(state, 4);
-      } else if (++column >= symbolsPerRow) {
-        column = 0;
-        PutListing(state, "\n");
-        PageCheck(state, 4);
+        PrintListing(state, "%6d", static_cast<int>(node->line));
+        ++column;
       }
+      column = 0;
+      PutListing(state, "\n");
+      PageCheck(state, 4);
+    } else if (++column >= symbolsPerRow) {
+      column = 0;
+      PutListing(state, "\n");
+      PageCheck(state, 4);
     }
   }
   EndPage(state);

@@ -1,5 +1,6 @@
 #include "object_writer.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "driver.h"
@@ -31,6 +32,39 @@ void EmitWord(AssemblerState& state, uint16_t value) {
   EmitByte(state, value & 0xFF);
 }
 
+namespace {
+
+// Appends the byte as two upper-case hexadecimal digits.
+char* PutHexByte(char* at, unsigned byte) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  at[0] = kHexDigits[(byte >> 4) & 0xF];
+  at[1] = kHexDigits[byte & 0xF];
+  return at + 2;
+}
+
+// Writes one record: the colon, the count, the address, the type, the data
+// and the checksum, each as hexadecimal digits, and CR LF, in one write.
+void WriteRecord(std::FILE* out, unsigned type, uint16_t address, const uint8_t* data, int count) {
+  char line[1 + 2 * (4 + 16 + 1) + 2];
+  char* at = line;
+  *at++ = ':';
+  unsigned sum = static_cast<unsigned>(count) + (address >> 8) + (address & 0xFF) + type;
+  at = PutHexByte(at, static_cast<unsigned>(count));
+  at = PutHexByte(at, address >> 8);
+  at = PutHexByte(at, address & 0xFF);
+  at = PutHexByte(at, type);
+  for (int i = 0; i < count; ++i) {
+    at = PutHexByte(at, data[i]);
+    sum += data[i];
+  }
+  at = PutHexByte(at, (0x100 - (sum & 0xFF)) & 0xFF);
+  *at++ = '\r';
+  *at++ = '\n';
+  std::fwrite(line, 1, static_cast<std::size_t>(at - line), out);
+}
+
+}  // namespace
+
 void FlushRecord(AssemblerState& state, bool final) {
   std::FILE* out = state.objectFile;
   if (out == nullptr) {
@@ -40,20 +74,10 @@ void FlushRecord(AssemblerState& state, bool final) {
   // The object file is opened in binary mode: line ends are CR LF on every
   // host, as the programmers expect.
   if (state.recordCount > 0) {
-    unsigned sum = static_cast<unsigned>(state.recordCount) + (state.recordAddress >> 8) +
-                   (state.recordAddress & 0xFF);
-    std::fprintf(out, ":%02X%04X00", state.recordCount, state.recordAddress);
-    for (int i = 0; i < state.recordCount; ++i) {
-      std::fprintf(out, "%02X", state.recordData[i]);
-      sum += state.recordData[i];
-    }
-    std::fprintf(out, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+    WriteRecord(out, 0, state.recordAddress, state.recordData, state.recordCount);
     state.recordCount = 0;
   }
-  if (final) {
-    unsigned sum = 1u + (state.entryAddress >> 8) + (state.entryAddress & 0xFF);
-    std::fprintf(out, ":00%04X01%02X\r\n", state.entryAddress, (0x100 - (sum & 0xFF)) & 0xFF);
-  }
+  if (final) WriteRecord(out, 1, state.entryAddress, nullptr, 0);
 }
 
 }  // namespace korax

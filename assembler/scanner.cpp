@@ -4,11 +4,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "word_index.h"
+
 namespace korax {
 
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
 
 struct RadixSuffix {
   char letter;
@@ -30,8 +31,28 @@ constexpr std::array<OperatorWord, 15> kOperatorWords{{
     {"or", Operator::Or}, {"xor", Operator::Xor}, {"not", Operator::Not},
 }};
 
-constexpr std::string_view kOperatorChars = "+-*/^().";
-constexpr std::string_view kTokenDelimiters = " \t\n\r+-/*^().,;";
+// Operator word to its operator.
+constexpr WordIndex<Operator, 32> kOperatorIndex = [] {
+  WordIndex<Operator, 32> index;
+  for (const auto& entry : kOperatorWords) index.Add(entry.word) = entry.op;
+  return index;
+}();
+
+// A set of characters as a table by byte value: one load per test.
+class CharSet {
+ public:
+  constexpr explicit CharSet(std::string_view chars) {
+    for (char c : chars) members_[static_cast<unsigned char>(c)] = true;
+  }
+  bool Has(char c) const { return members_[static_cast<unsigned char>(c)]; }
+
+ private:
+  std::array<bool, 256> members_{};
+};
+
+constexpr CharSet kOperatorChars("+-*/^().");
+// The end of the text (NUL) delimits a token too.
+constexpr CharSet kTokenDelimiters(std::string_view(" \t\n\r+-/*^().,;\0", 15));
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -39,9 +60,16 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool IsTokenDelimiter(char c) {
-  return c == '\0' || kTokenDelimiters.find(c) != std::string_view::npos;
+// The value of a hexadecimal digit in either case; 99 for any other
+// character, which no radix accepts.
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  char upper = ToUpper(c);
+  if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
+  return 99;
 }
+
+bool IsTokenDelimiter(char c) { return kTokenDelimiters.Has(c); }
 
 // The end of the line's text for the tokenizer: nothing behind it belongs
 // to the line.
@@ -104,7 +132,7 @@ void NextToken(AssemblerState& state) {
   char c = CurrentChar(state);
   if (c == '\0') return;
 
-  if (kOperatorChars.find(c) != std::string_view::npos) {
+  if (kOperatorChars.Has(c)) {
     state.tokenType = TokenType::Operator;
     state.tokenText[0] = c;
     state.tokenText[1] = '\0';
@@ -146,9 +174,8 @@ void NextToken(AssemblerState& state) {
 }
 
 Operator FindOperatorWord(const char* text) {
-  for (const auto& entry : kOperatorWords)
-    if (std::strcmp(entry.word, text) == 0) return entry.op;
-  return Operator::None;
+  const Operator* op = kOperatorIndex.Find(text);
+  return op != nullptr ? *op : Operator::None;
 }
 
 uint16_t ConvertNumber(AssemblerState& state, const char* text) {
@@ -166,8 +193,7 @@ uint16_t ConvertNumber(AssemblerState& state, const char* text) {
   }
   uint16_t value = 0;
   for (size_t i = 0; i < length; ++i) {
-    const char* found = std::strchr(kDigits, ToUpper(text[i]));
-    int digit = (found != nullptr && text[i] != '\0') ? static_cast<int>(found - kDigits) : 99;
+    int digit = DigitValue(text[i]);
     if (digit >= radix) {
       state.expressionError = 6;
       return 0;

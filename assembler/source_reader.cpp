@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "driver.h"
@@ -13,28 +15,54 @@ namespace korax {
 
 namespace {
 
-constexpr int kCtrlZ = 0x1A;
+constexpr char kCtrlZ = 0x1A;
 
-// Reads one line piece the way a DOS text stream does: CR is dropped
-// wherever it stands, Ctrl-Z ends the file, and a piece ends after its line
-// feed or after 127 characters. False when the file is at its end before
-// the first character.
-bool ReadLinePiece(std::FILE* file, char* buffer) {
-  int length = 0;
-  while (length < kLineBufferSize - 1) {
-    int c = std::getc(file);
-    if (c == EOF) break;
-    if (c == '\r') continue;
-    if (c == kCtrlZ) {
-      // Nothing behind the Ctrl-Z is read in this pass.
-      std::fseek(file, 0, SEEK_END);
-      break;
-    }
-    buffer[length++] = static_cast<char>(c);
-    if (c == '\n') break;
+// Reads the whole file from its first byte the way a DOS text stream
+// delivers it: CR is dropped wherever it stands and a Ctrl-Z ends the file.
+// A read error ends the text where it happened.
+void LoadText(std::FILE* file, SourceText& text) {
+  text.bytes.clear();
+  text.position = 0;
+  if (file == nullptr) return;
+  std::clearerr(file);
+  std::fseek(file, 0, SEEK_SET);
+  // A regular file is read in one piece of its size; whatever follows (it
+  // grew, or the stream has no size) comes in chunks.
+  struct stat info {};
+  int fd = fileno(file);
+  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    text.bytes.resize(static_cast<std::size_t>(info.st_size));
+    text.bytes.resize(std::fread(text.bytes.data(), 1, text.bytes.size(), file));
   }
+  char chunk[16384];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+    text.bytes.append(chunk, got);
+
+  if (std::size_t end = text.bytes.find(kCtrlZ); end != std::string::npos) text.bytes.resize(end);
+  if (text.bytes.find('\r') != std::string::npos) std::erase(text.bytes, '\r');
+}
+
+// Takes one line piece into the buffer: it ends after its line feed or
+// after 127 characters. False at the end of the text.
+bool TakeLinePiece(SourceText& text, char* buffer) {
+  std::size_t rest = text.bytes.size() - text.position;
+  if (rest == 0) return false;
+  const char* start = text.bytes.data() + text.position;
+  std::size_t length = std::min<std::size_t>(rest, kLineBufferSize - 1);
+  if (const void* lineFeed = std::memchr(start, '\n', length))
+    length = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - start) + 1;
+  std::memcpy(buffer, start, length);
   buffer[length] = '\0';
-  return length > 0;
+  text.position += length;
+  return true;
+}
+
+void CloseInclude(AssemblerState& state) {
+  if (state.includeFile != nullptr) std::fclose(state.includeFile);
+  state.includeFile = nullptr;
+  state.includeActive = false;
+  state.includeText.bytes.clear();
+  state.includeText.position = 0;
 }
 
 }  // namespace
@@ -56,27 +84,21 @@ std::FILE* OpenSourceFile(const std::string& name) {
 }
 
 void RewindSource(AssemblerState& state) {
-  if (state.sourceFile != nullptr) {
-    std::clearerr(state.sourceFile);
-    std::fseek(state.sourceFile, 0, SEEK_SET);
-  }
-  if (state.includeFile != nullptr) std::fclose(state.includeFile);
-  state.includeFile = nullptr;
-  state.includeActive = false;
+  // Read afresh in every pass: what the file holds now is what this pass
+  // assembles.
+  LoadText(state.sourceFile, state.sourceText);
+  CloseInclude(state);
 }
 
 bool ReadSourceLine(AssemblerState& state) {
   if (state.includeActive) {
-    if (ReadLinePiece(state.includeFile, state.lineBuffer)) {
+    if (TakeLinePiece(state.includeText, state.lineBuffer)) {
       state.includeMark = '+';
       return true;
     }
-    std::fclose(state.includeFile);
-    state.includeFile = nullptr;
-    state.includeActive = false;
+    CloseInclude(state);
   }
-  if (state.sourceFile == nullptr || !ReadLinePiece(state.sourceFile, state.lineBuffer))
-    return false;
+  if (!TakeLinePiece(state.sourceText, state.lineBuffer)) return false;
   state.includeMark = ' ';
   return true;
 }
@@ -87,6 +109,7 @@ void OpenInclude(AssemblerState& state, const char* name) {
   if (file == nullptr) FatalStop(state, "Can't open include file: %s", fileName.c_str());
   state.includeFile = file;
   state.includeActive = true;
+  LoadText(file, state.includeText);
 }
 
 }  // namespace korax

@@ -16,6 +16,8 @@ namespace korax {
 // refused.
 std::FILE* OpenSourceFile(const std::string& name);
 
+// Starts a pass: reads the whole source afresh from its first byte and
+// closes an include file left open by an `end` inside it.
 void RewindSource(AssemblerState& state);
 
 // Fills lineBuffer and includeMark; false at the end of the main source.

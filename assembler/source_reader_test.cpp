@@ -85,6 +85,44 @@ TEST(SourceReader, LastLineWithoutLineFeedAndEmptyFiles) {
   EXPECT_TRUE(ReadText("\r\r").empty());
 }
 
+// Each pass reads what the file holds when it starts, not what an earlier
+// pass read.
+TEST(SourceReader, EachPassReadsTheFileAfresh) {
+  TempDir dir;
+  dir.Write("prog.asm", "one\ntwo\n");
+  AssemblerState s;
+  s.sourceFile = OpenSourceFile((dir.path() / "prog.asm").string());
+  ASSERT_NE(s.sourceFile, nullptr);
+  RewindSource(s);
+  EXPECT_EQ(ReadAll(s), (std::vector<Line>{{"one\n", ' '}, {"two\n", ' '}}));
+  dir.Write("prog.asm", "three\r\n");
+  RewindSource(s);
+  EXPECT_EQ(ReadAll(s), (std::vector<Line>{{"three\n", ' '}}));
+  std::fclose(s.sourceFile);
+}
+
+// A stream that tells no size (as the fuzzer's memory streams) is read in
+// chunks; the text must come out the same as from a file.
+TEST(SourceReader, StreamsWithoutSizeGiveTheSameLines) {
+  std::string text;
+  for (int i = 0; i < 6000; ++i) text += " db " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+  text += std::string(300, 'y') + "\n\x1A" "after\n";
+  ASSERT_GT(text.size(), 3 * 16384u);
+  auto linesOf = [](std::FILE* file) {
+    AssemblerState s;
+    s.sourceFile = file;
+    RewindSource(s);
+    std::vector<Line> lines = ReadAll(s, 10000);
+    std::fclose(file);
+    return lines;
+  };
+  std::vector<Line> lines = linesOf(fmemopen(text.data(), text.size(), "rb"));
+  EXPECT_EQ(lines, linesOf(FileWith(text)));
+  ASSERT_EQ(lines.size(), 6000u + 3);
+  EXPECT_EQ(lines[5999].text, " db 5999\n");
+  EXPECT_EQ(lines.back().text, std::string(300 - 2 * 127, 'y') + "\n");
+}
+
 TEST(SourceReader, IncludeFileLinesFollowTheControlLine) {
   TempDir dir;
   dir.Write("defs.inc", "i1\ni2\r\ni3");

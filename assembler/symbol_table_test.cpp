@@ -11,18 +11,10 @@
 namespace korax {
 namespace {
 
-// All names in list order, checking the back links on the way.
+// All names in the order of the symbol listing.
 std::vector<std::string> Walk(const AssemblerState& s) {
   std::vector<std::string> names;
-  for (int b = 0; b < kSymbolBucketCount; ++b) {
-    const SymbolRecord* prev = nullptr;
-    for (const SymbolRecord* r = s.symbolBuckets[b]; r != nullptr; r = r->next) {
-      EXPECT_EQ(r->prev, prev) << r->name;
-      EXPECT_EQ(SymbolBucket(r->name), b) << r->name;
-      names.emplace_back(r->name);
-      prev = r;
-    }
-  }
+  for (const SymbolRecord* r : SymbolsInListingOrder(s)) names.emplace_back(r->name);
   return names;
 }
 
@@ -64,10 +56,53 @@ TEST(SymbolTable, ManyNamesOfOneLetterStayOrderedAndFindable) {
     SymbolRecord* r = LookupSymbol(s, n.c_str());
     ASSERT_NE(r, nullptr) << n;
     EXPECT_STREQ(r->name, n.c_str());
-    EXPECT_EQ(s.currentSymbol, r);
   }
   EXPECT_EQ(LookupSymbol(s, "s100004"), nullptr);
-  EXPECT_EQ(s.currentSymbol, nullptr);
+}
+
+// Lookups in the order of definition take the record after the last one
+// found without a probe; any other order goes through the index. Both must
+// give the record of exactly the name asked for, also when the record tried
+// first holds a longer or a shorter name with the same beginning.
+TEST(SymbolTable, LookupsInAnyOrderFindTheirOwnRecord) {
+  AssemblerState s;
+  s.pass = 1;
+  std::vector<std::string> names = {"lop", "lo", "lopq", "lo", "x", "lopqrstuvwxyzabc"};
+  for (int i = 0; i < 2000; ++i) names.push_back("n" + std::to_string(i));
+  for (const auto& n : names) ASSERT_NE(DefineSymbol(s, n.c_str()), nullptr) << n;
+
+  std::vector<std::string> order = names;
+  std::vector<std::string> reversed(names.rbegin(), names.rend());
+  std::vector<std::string> shuffled = names;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+  for (const auto* sequence : {&order, &reversed, &shuffled}) {
+    for (const auto& n : *sequence) {
+      const SymbolRecord* r = LookupSymbol(s, n.c_str());
+      ASSERT_NE(r, nullptr) << n;
+      EXPECT_EQ(r->name, n);
+      // A near miss of the record just found and of the one after it
+      // (a 16-character name is whole: a longer one is cut to it).
+      if (n.size() < kWordSize) {
+        EXPECT_EQ(LookupSymbol(s, (n + "_").c_str()), nullptr) << n;
+      }
+    }
+  }
+  // The record tried first ("lo" after "lop", "lopq" after "lo") has a
+  // name that begins the one asked for, or the other way round.
+  for (const char* twice : {"lop", "lo"}) {
+    LookupSymbol(s, twice);
+    const SymbolRecord* r = LookupSymbol(s, twice);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->name, twice);
+  }
+  for (const char* absent : {"lopqr", "l", "n2000", "lopqrstuvwxyzab"})
+    EXPECT_EQ(LookupSymbol(s, absent), nullptr) << absent;
+  // A second definition found the same way marks the one record.
+  ASSERT_NE(LookupSymbol(s, "n10"), nullptr);
+  SymbolRecord* again = DefineSymbol(s, "n11");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->flags & kMultiplyDefined, kMultiplyDefined);
+  EXPECT_EQ(Walk(s).size(), names.size() - 1);  // "lo" was defined twice
 }
 
 TEST(SymbolTable, NamesAreComparedOnTheirFirstSixteenCharacters) {
@@ -99,10 +134,8 @@ TEST(SymbolTable, SecondDefinitionMarksTheRecord) {
 TEST(SymbolTable, BuiltInNamesAreRefused) {
   AssemblerState s;
   s.pass = 1;
-  for (const char* n : {"r0", "acc", "cy", "reset", "@dptr"}) {
+  for (const char* n : {"r0", "acc", "cy", "reset", "@dptr"})
     EXPECT_EQ(DefineSymbol(s, n), nullptr) << n;
-    EXPECT_EQ(s.currentSymbol, nullptr);
-  }
   EXPECT_TRUE(Walk(s).empty());
   EXPECT_EQ(s.symbolSpace, 0);
   for (const char* n : {"r8", "mov", "and"}) EXPECT_NE(DefineSymbol(s, n), nullptr) << n;
@@ -142,6 +175,16 @@ TEST(SymbolTable, ReferenceListsKeepTheDefinitionFirstAndEachLineOnce) {
   s.lineNumber = 12;
   LookupSymbol(s, "count");
   EXPECT_EQ(References(r), (std::vector<int>{12, 5, 20, 31}));
+  // A record found as the one defined after the last one found is noted
+  // all the same.
+  s.pass = 1;
+  s.lineNumber = 13;
+  SymbolRecord* limit = DefineSymbol(s, "limit");
+  s.pass = 2;
+  s.lineNumber = 40;
+  LookupSymbol(s, "count");
+  EXPECT_EQ(LookupSymbol(s, "limit"), limit);
+  EXPECT_EQ(References(limit), (std::vector<int>{13, 40}));
 }
 
 // A symbol used on 200,000 lines: each use is noted behind the last one

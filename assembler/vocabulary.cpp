@@ -1,7 +1,8 @@
 #include "vocabulary.h"
 
 #include <array>
-#include <cstring>
+
+#include "word_index.h"
 
 namespace korax {
 
@@ -77,24 +78,64 @@ constexpr std::array<NamedValue, 6> kVectorNames{{
     {"exti1", 0x13}, {"timer1", 0x1B}, {"sint", 0x23},
 }};
 
+// What a word is, as positions in the tables above (-1: not in that table).
+// One word could stand in several tables; one probe finds all of them.
+struct WordRoles {
+  int8_t mnemonic = -1;
+  int8_t reg = -1;
+  int8_t bit = -1;
+  int8_t sfr = -1;
+  int8_t vector = -1;
+};
+
 template <typename Table>
-auto FindIn(const Table& table, const char* word) -> decltype(&table[0]) {
-  for (const auto& entry : table)
-    if (std::strcmp(entry.name, word) == 0) return &entry;
-  return nullptr;
+constexpr void AddRoles(WordIndex<WordRoles, 512>& index, const Table& table,
+                        int8_t WordRoles::*role) {
+  for (std::size_t i = 0; i < table.size(); ++i)
+    index.Add(table[i].name).*role = static_cast<int8_t>(i);
+}
+
+constexpr WordIndex<WordRoles, 512> kVocabulary = [] {
+  WordIndex<WordRoles, 512> index;
+  AddRoles(index, kMnemonics, &WordRoles::mnemonic);
+  AddRoles(index, kRegisters, &WordRoles::reg);
+  AddRoles(index, kBitNames, &WordRoles::bit);
+  AddRoles(index, kSfrNames, &WordRoles::sfr);
+  AddRoles(index, kVectorNames, &WordRoles::vector);
+  return index;
+}();
+
+// The entry of the word in the table that `role` stands for.
+template <typename Table>
+auto Entry(const Table& table, const char* word, int8_t WordRoles::*role)
+    -> const typename Table::value_type* {
+  const WordRoles* roles = kVocabulary.Find(word);
+  if (roles == nullptr || roles->*role < 0) return nullptr;
+  return table.data() + roles->*role;
 }
 
 }  // namespace
 
-const MnemonicEntry* FindMnemonic(const char* word) { return FindIn(kMnemonics, word); }
-const RegisterEntry* FindRegister(const char* word) { return FindIn(kRegisters, word); }
-const NamedValue* FindBitName(const char* word) { return FindIn(kBitNames, word); }
-const NamedValue* FindSfrName(const char* word) { return FindIn(kSfrNames, word); }
-const NamedValue* FindVectorName(const char* word) { return FindIn(kVectorNames, word); }
+const MnemonicEntry* FindMnemonic(const char* word) {
+  return Entry(kMnemonics, word, &WordRoles::mnemonic);
+}
+const RegisterEntry* FindRegister(const char* word) {
+  return Entry(kRegisters, word, &WordRoles::reg);
+}
+const NamedValue* FindBitName(const char* word) {
+  return Entry(kBitNames, word, &WordRoles::bit);
+}
+const NamedValue* FindSfrName(const char* word) {
+  return Entry(kSfrNames, word, &WordRoles::sfr);
+}
+const NamedValue* FindVectorName(const char* word) {
+  return Entry(kVectorNames, word, &WordRoles::vector);
+}
 
 bool IsBuiltInName(const char* word) {
-  return FindRegister(word) != nullptr || FindBitName(word) != nullptr ||
-         FindSfrName(word) != nullptr || FindVectorName(word) != nullptr;
+  const WordRoles* roles = kVocabulary.Find(word);
+  return roles != nullptr &&
+         (roles->reg >= 0 || roles->bit >= 0 || roles->sfr >= 0 || roles->vector >= 0);
 }
 
 }  // namespace korax

@@ -40,6 +40,8 @@ const RegisterEntry* FindRegister(const char* word);
 const NamedValue* FindBitName(const char* word);
 const NamedValue* FindSfrName(const char* word);
 const NamedValue* FindVectorName(const char* word);
+// A register word or a predefined bit, byte or vector name: one that no
+// source can define.
 bool IsBuiltInName(const char* word);
 
 }  // namespace korax

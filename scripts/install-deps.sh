@@ -3,7 +3,7 @@
 # missing. Runs apt-get as root (through sudo when not root).
 set -e
 PACKAGES="cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev \
-srecord as31 sdcc sdcc-ucsim xvfb xdotool fonts-dejavu-core fontconfig \
+srecord as31 sdcc sdcc-ucsim python3 time xvfb xdotool fonts-dejavu-core fontconfig \
 clang libclang-rt-14-dev groff-base dpkg-dev lintian man-db make \
 desktop-file-utils git"
 missing=""

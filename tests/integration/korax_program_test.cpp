@@ -182,7 +182,8 @@ TEST(Interrupt, CtrlCEndsTheProgramWithStatusOne) {
 #endif
 
 // With too little memory for its symbols korax stops with the
-// out-of-memory message instead of being killed.
+// out-of-memory message instead of being killed. (The 400,000 names take
+// some 55 MB; the limit leaves about half of that.)
 TEST(ResourceLimits, ExhaustedMemoryStopsWithTheMessage) {
 #if defined(KORAX_UNDER_ASAN)
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
@@ -192,8 +193,8 @@ TEST(ResourceLimits, ExhaustedMemoryStopsWithTheMessage) {
   std::string source;
   for (int i = 0; i < 400000; ++i) source += "s" + std::to_string(i) + "_long_name equ 1\n";
   dir.Write("many.asm", source + " end\n");
-  // 60000 KB of address space.
-  auto run = e2e::RunPeer(dir, "prlimit", {"--as=61440000", kit::test::BuiltProgram("korax"), "many"});
+  // 30000 KB of address space.
+  auto run = e2e::RunPeer(dir, "prlimit", {"--as=30720000", kit::test::BuiltProgram("korax"), "many"});
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("ut of memory at line "), std::string::npos) << run.out;
