@@ -89,13 +89,11 @@ struct SourceText {
   int32_t nextLine = 1;
 };
 
-// What option g keeps beyond its flag: the current line's warnings (catalogue
-// numbers of letter W, each at most once), and the places of the `$if`
-// controls of pass 2 that are still open.
+// What option g keeps beyond its flag: the current line's warnings (bit n
+// for the catalogue's W n), and the places of the `$if` controls of pass 2
+// that are still open.
 struct DiagnosticsState {
-  static constexpr int kLineWarnings = 4;
-  uint8_t lineWarnings[kLineWarnings] = {};
-  int lineWarningCount = 0;
+  uint32_t lineWarnings = 0;
   // The statement left text unread on purpose (an `equ` in pass 2, an `$if`
   // in a skipped branch): the rest of its line is not looked at.
   bool operandsUnread = false;

@@ -37,12 +37,7 @@ void CheckRestOfLine(AssemblerState& state) {
 
 void Warn(AssemblerState& state, Warning warning) {
   if (!state.diagnostics || state.pass != 2) return;
-  DiagnosticsState& d = state.diagnosticsState;
-  const auto number = static_cast<uint8_t>(warning);
-  const uint8_t* begin = d.lineWarnings;
-  const uint8_t* end = begin + d.lineWarningCount;
-  if (std::find(begin, end, number) != end) return;
-  if (d.lineWarningCount < DiagnosticsState::kLineWarnings) d.lineWarnings[d.lineWarningCount++] = number;
+  state.diagnosticsState.lineWarnings |= 1u << static_cast<int>(warning);
 }
 
 void NoteOperandsUnread(AssemblerState& state) {
@@ -67,9 +62,9 @@ void ReportLineDiagnostics(AssemblerState& state) {
   const int32_t line = LineInFile(state);
   if (state.lineErrorRecorded) WriteDiagnostic(state, file, line, "error", state.errorLetter, state.errorNumber);
   CheckRestOfLine(state);
-  for (int i = 0; i < d.lineWarningCount; ++i)
-    WriteDiagnostic(state, file, line, "warning", kWarningLetter, d.lineWarnings[i]);
-  d.lineWarningCount = 0;
+  for (int number = 1; number < 32; ++number)
+    if (d.lineWarnings & (1u << number)) WriteDiagnostic(state, file, line, "warning", kWarningLetter, number);
+  d.lineWarnings = 0;
   d.operandsUnread = false;
 }
 
