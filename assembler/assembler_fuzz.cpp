@@ -2,7 +2,9 @@
 // the listing and the object file kept in memory.
 //
 // Checked beyond "no crash": the scan position never leaves the line; the
-// object text is well-formed Intel HEX; and, for sources without `$if` and
+// object text is well-formed Intel HEX; option g changes neither the
+// console, the listing nor the object file, and writes only lines of its
+// form; and, for sources without `$if` and
 // without a label refused in pass 2 (both make the passes differ by
 // design), nor a name defined more than once (a use before the second
 // definition sees the first value in pass 1 and the last in pass 2), nor a
@@ -126,11 +128,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  std::string source(reinterpret_cast<const char*>(data), size);
-  InWorkFolder inWorkFolder;
+namespace {
 
+// One whole assembly of the source, as korax runs it, with or without
+// option g; what it wrote, and what the checks below need.
+struct Run {
+  std::string console;
+  std::string listing;
+  std::string object;
+  std::string diagnostics;
+  bool finished = false;
+  bool passesMayDiffer = false;
+  std::vector<LineMark> marks[2];
+};
+
+Run Assemble(const std::string& source, bool diagnostics) {
+  Run run;
   AssemblerState state;
   char* consoleText = nullptr;
   std::size_t consoleSize = 0;
@@ -138,11 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::size_t listingSize = 0;
   char* objectText = nullptr;
   std::size_t objectSize = 0;
+  char* diagnosticText = nullptr;
+  std::size_t diagnosticSize = 0;
   state.console = open_memstream(&consoleText, &consoleSize);
   StartProgram(state);
   state.listingWanted = true;
-  state.crossReference = (size & 1) != 0;
-  state.sourceFile = fmemopen(source.data(), source.size(), "rb");
+  state.crossReference = (source.size() & 1) != 0;
+  state.diagnostics = diagnostics;
+  state.diagnosticStream = open_memstream(&diagnosticText, &diagnosticSize);
+  state.sourceName = "fuzz.asm";
+  state.sourceFile = fmemopen(const_cast<char*>(source.data()), source.size(), "rb");
   state.listingFile = open_memstream(&listingText, &listingSize);
   state.objectFile = open_memstream(&objectText, &objectSize);
   std::fputs("\r\n", state.objectFile);
@@ -152,9 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   state.jumpSizePass = 0;
   PoolAllocate(state, 0);
 
-  std::vector<LineMark> marks[2];
-  bool passesMayDiffer = PassesMayDiffer(source);
-  bool finished = false;
+  run.passesMayDiffer = PassesMayDiffer(source);
   try {
     for (int pass = 1; pass <= 2; ++pass) {
       RunPass(state, pass, [&](AssemblerState& s) {
@@ -162,13 +178,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (pass == 2 && s.lineErrorRecorded &&
             ((s.errorLetter == 'S' && (s.errorNumber == 2 || s.errorNumber == 5)) ||
              s.errorLetter == 'M' || s.errorLetter == 'U'))
-          passesMayDiffer = true;
-        marks[pass - 1].push_back({s.lineNumber, s.includeMark, s.locationCounter});
+          run.passesMayDiffer = true;
+        run.marks[pass - 1].push_back({s.lineNumber, s.includeMark, s.locationCounter});
       });
     }
     ListSymbols(state);
     FlushRecord(state, true);
-    finished = true;
+    run.finished = true;
   } catch (const FatalStopException&) {
   }
   if (state.includeFile != nullptr) std::fclose(state.includeFile);
@@ -176,18 +192,65 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::fclose(state.listingFile);
   std::fclose(state.objectFile);
   std::fclose(state.console);
-  std::string object(objectText, objectSize);
+  std::fclose(state.diagnosticStream);
+  run.console.assign(consoleText, consoleSize);
+  run.listing.assign(listingText, listingSize);
+  run.object.assign(objectText, objectSize);
+  run.diagnostics.assign(diagnosticText, diagnosticSize);
   std::free(consoleText);
   std::free(listingText);
   std::free(objectText);
+  std::free(diagnosticText);
 
   for (const SymbolRecord* record : SymbolsInListingOrder(state)) {
-    if (std::strpbrk(record->name, "+.") != nullptr) passesMayDiffer = true;
+    if (std::strpbrk(record->name, "+.") != nullptr) run.passesMayDiffer = true;
   }
+  return run;
+}
 
-  if (finished) {
-    CheckHexText(object);
-    if (!passesMayDiffer) {
+// Every line option g writes is FILE:LINE: error|warning: TEXT, with a
+// line number from 1 on.
+void CheckDiagnostics(const std::string& text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) Fail("diagnostic without a line end", -1);
+    std::string_view line(text.data() + pos, end - pos);
+    pos = end + 1;
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) Fail("diagnostic without a file", -1);
+    std::size_t digits = colon + 1;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+    if (digits == colon + 1 || line[colon + 1] == '0') Fail("diagnostic without a line number", -1);
+    std::string_view rest = line.substr(digits);
+    if (!rest.starts_with(": error: ") && !rest.starts_with(": warning: "))
+      Fail("diagnostic of another form", -1);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::string source(reinterpret_cast<const char*>(data), size);
+  InWorkFolder inWorkFolder;
+
+  Run run = Assemble(source, false);
+  // Option g writes to standard error and changes nothing else.
+  Run withG = Assemble(source, true);
+  if (withG.console != run.console) Fail("option g changed the console", -1);
+  if (withG.listing != run.listing) Fail("option g changed the listing", -1);
+  if (withG.object != run.object) Fail("option g changed the object file", -1);
+  // Without it only a missing include file is named there.
+  if (!run.diagnostics.empty() && run.diagnostics.find(": error: include file not found: ") == std::string::npos)
+    Fail("diagnostics without option g", -1);
+  CheckDiagnostics(run.diagnostics);
+  CheckDiagnostics(withG.diagnostics);
+
+  if (run.finished) {
+    CheckHexText(run.object);
+    if (!run.passesMayDiffer) {
+      const std::vector<LineMark>* marks = run.marks;
       if (marks[0].size() != marks[1].size()) Fail("passes read different numbers of lines", -1);
       for (std::size_t i = 0; i < marks[0].size(); ++i) {
         const LineMark& a = marks[0][i];

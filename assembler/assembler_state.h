@@ -79,10 +79,29 @@ constexpr char kMakerLine[] = "Korax Kit Workshop, Brackwater";
 static_assert(sizeof(kMakerNotice) - 1 == 32);
 
 // A file's text as a pass reads it: carriage returns dropped, cut at the
-// first Ctrl-Z; lines are handed out from `position` on.
+// first Ctrl-Z; lines are handed out from `position` on. `line` is the
+// number, within the file, of the line the piece handed out last belongs
+// to: the pieces of an over-long line share their line's number.
 struct SourceText {
   std::string bytes;
   std::size_t position = 0;
+  int32_t line = 0;
+  int32_t nextLine = 1;
+};
+
+// What option g keeps beyond its flag: the current line's warnings (bit n
+// for the catalogue's W n), and the places of the `$if` controls of pass 2
+// that are still open.
+struct DiagnosticsState {
+  uint32_t lineWarnings = 0;
+  // The statement left text unread on purpose (an `equ` in pass 2, an `$if`
+  // in a skipped branch): the rest of its line is not looked at.
+  bool operandsUnread = false;
+  struct Place {
+    std::string file;
+    int32_t line;
+  };
+  std::vector<Place> openIfs;
 };
 
 struct AssemblerState {
@@ -95,6 +114,15 @@ struct AssemblerState {
   bool crossReference = false;
   bool noObject = false;
   bool verbose = false;
+  // Option g: errors and warnings also on `diagnosticStream`, one a line in
+  // the form editors and build tools read (FILE:LINE: error: TEXT).
+  bool diagnostics = false;
+  std::FILE* diagnosticStream = stderr;
+  DiagnosticsState diagnosticsState;
+  // The main source as opened (its folder is where include files are looked
+  // for after the current folder), and the include file as found.
+  std::string sourceName;
+  std::string includeName;
   std::FILE* sourceFile = nullptr;
   std::FILE* listingFile = nullptr;
   std::FILE* objectFile = nullptr;

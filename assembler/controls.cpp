@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "diagnostics.h"
 #include "driver.h"
 #include "expression.h"
 #include "scanner.h"
@@ -15,17 +16,25 @@ namespace {
 
 enum class Control { List, Width, Length, Include, Eject, Xref, Title, NullFill, FormFeed, Date, If, Else, EndIf };
 
+// `takesNo`: the `no` prefix switches the setting off (it is accepted on
+// every control, and changes nothing on the others). `conditional`: the
+// control is part of conditional assembly, which it drives also inside a
+// skipped branch.
 struct ControlEntry {
   std::string_view word;
   Control control;
+  bool takesNo = false;
+  bool conditional = false;
 };
 
 constexpr ControlEntry kControlTable[] = {
-    {"list", Control::List},         {"width", Control::Width},       {"length", Control::Length},
-    {"include", Control::Include},   {"eject", Control::Eject},       {"xref", Control::Xref},
-    {"title", Control::Title},       {"nullfill", Control::NullFill}, {"formfeed", Control::FormFeed},
-    {"date", Control::Date},         {"if", Control::If},             {"else", Control::Else},
-    {"endif", Control::EndIf},
+    {"list", Control::List, true},          {"width", Control::Width},
+    {"length", Control::Length},            {"include", Control::Include},
+    {"eject", Control::Eject},              {"xref", Control::Xref, true},
+    {"title", Control::Title},              {"nullfill", Control::NullFill, true},
+    {"formfeed", Control::FormFeed, true},  {"date", Control::Date, true},
+    {"if", Control::If, false, true},       {"else", Control::Else, false, true},
+    {"endif", Control::EndIf, false, true},
 };
 
 constexpr WordIndex<const ControlEntry*, 32> kControlIndex = [] {
@@ -51,8 +60,12 @@ int16_t ControlArgument(AssemblerState& state) {
 
 void ConditionalIf(AssemblerState& state) {
   ++state.ifDepth;
+  if (state.diagnostics) NoteIfOpened(state);
   // Inside a skipped branch the condition is not even evaluated.
-  if (state.skipping) return;
+  if (state.skipping) {
+    if (state.diagnostics) NoteOperandsUnread(state);
+    return;
+  }
   uint16_t value = EvaluateExpression(state);
   if (state.expressionError != 0) value = 0;
   if (value == 0) {
@@ -77,6 +90,8 @@ void ConditionalEndIf(AssemblerState& state) {
   if (state.ifDepth < 0) {
     state.ifDepth = 0;
     RecordError(state, 'C', 3);
+  } else if (state.diagnostics) {
+    NoteIfClosed(state);
   }
 }
 
@@ -123,6 +138,10 @@ void ProcessControl(AssemblerState& state) {
   if (entry == nullptr) {
     RecordError(state, 'C', 2);
     return;
+  }
+  if (state.diagnostics) {
+    if (no && !entry->takesNo) Warn(state, Warning::NoPrefixIgnored);
+    if (state.skipLine && !entry->conditional) Warn(state, Warning::ControlInSkippedBranch);
   }
 
   switch (entry->control) {

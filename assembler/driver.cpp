@@ -9,7 +9,9 @@
 #include <ctime>
 #include <new>
 
+#include "diagnostics.h"
 #include "interrupt_request.h"
+#include "kit_version.h"
 #include "listing.h"
 #include "object_writer.h"
 #include "source_reader.h"
@@ -80,6 +82,10 @@ bool TakeOptions(AssemblerState& state, const char* word) {
       case 'D':
         state.verbose = true;
         break;
+      case 'g':
+      case 'G':
+        state.diagnostics = true;
+        break;
       case 'k':
         // -kill is accepted and changes nothing.
         if (std::strcmp(p + 1, "ill") != 0) return false;
@@ -111,6 +117,7 @@ void RunPass(AssemblerState& state, int pass, const std::function<void(Assembler
   state.skipping = false;
   state.endSeen = false;
   state.skipLine = false;
+  if (state.diagnostics) state.diagnosticsState = {};
   if (pass == 2 && state.listingWanted) PageHeader(state, false);
 
   while (true) {
@@ -131,12 +138,14 @@ void RunPass(AssemblerState& state, int pass, const std::function<void(Assembler
         ListLine(state);
       else
         ReportLineError(state);
+      if (state.diagnostics) ReportLineDiagnostics(state);
     }
     if (afterLine) afterLine(state);
     if (state.endSeen) break;
   }
   // A read cut short by the signal looks like the end of the source.
   StopIfInterrupted(state);
+  if (pass == 2 && state.diagnostics) ReportOpenIfs(state);
 
   if (state.verbose) {
     if (pass == 1) Print(state, "\nSymbol table space: %d bytes\n", state.symbolSpace);
@@ -164,9 +173,12 @@ void StartProgram(AssemblerState& state) {
 }
 
 std::string MakeFileName(const std::string& name, const char* extension, bool replace) {
-  // The first period of the whole argument counts, even one in a folder
-  // name. Names are used whole, however long.
-  size_t period = name.find('.');
+  // The first period of the file's own name counts; one in a folder name
+  // (proj.v2/blink, ./blink, ../blink) does not, so the listing and the
+  // object file go beside the source instead of over a file in another
+  // folder. Names are used whole, however long.
+  const size_t slash = name.rfind('/');
+  const size_t period = name.find('.', slash == std::string::npos ? 0 : slash + 1);
   if (!replace && period != std::string::npos) return name;
   return name.substr(0, period) + "." + extension;
 }
@@ -198,6 +210,8 @@ void AssembleFile(AssemblerState& state, const std::string& name) {
   state.jumpSizePass = 0;
 
   std::string sourceName = MakeFileName(name, "asm", false);
+  state.sourceName = sourceName;
+  state.includeName.clear();
   std::snprintf(state.title, sizeof state.title, "%.*s", kTitleSize, sourceName.c_str());
   // Binary reads: the reader drops CR and honours Ctrl-Z itself.
   state.sourceFile = OpenSourceFile(sourceName);
@@ -257,11 +271,23 @@ int RunKorax(AssemblerState& state, int argc, const char* const* argv) {
     }
     for (int i = 0; i < argc; ++i) {
       const char* argument = argv[i];
+      if (std::strcmp(argument, "--version") == 0) {
+        Print(state, "korax %s\n", KIT_VERSION);
+        CloseAllStreams(state);
+        return state.anyErrors ? 1 : 0;
+      }
+      if (std::strcmp(argument, "--help") == 0) {
+        PrintUsage(state);
+        CloseAllStreams(state);
+        return state.anyErrors ? 1 : 0;
+      }
       if (argument[0] == '-') {
+        // A wrong letter fails the run, so that make does not go on as if
+        // the source had been assembled.
         if (!TakeOptions(state, argument)) {
           PrintUsage(state);
           CloseAllStreams(state);
-          return state.anyErrors ? 1 : 0;
+          return 1;
         }
       } else {
         AssembleFile(state, argument);

@@ -31,28 +31,40 @@ std::string Summary(const std::string& errors, int size, const char* entry) {
          "Program entry address: " + entry + " (Hex)\n";
 }
 
+// The source, listing and object names korax derives from an argument:
+// only a period in the file's own name counts, never one in a folder name.
 TEST(Driver, FileNames) {
   struct Case {
-    const char* name;
-    const char* extension;
-    bool replace;
-    const char* result;
+    const char* argument;
+    const char* source;
+    const char* listing;
+    const char* object;
   };
-  const std::string longName(70, 'n');
   const Case cases[] = {
-      {"prog", "asm", false, "prog.asm"},
-      {"prog.src", "asm", false, "prog.src"},
-      {"prog.src", "lst", true, "prog.lst"},
-      {"..\\prog", "asm", false, "..\\prog"},
-      {"..\\prog", "lst", true, ".lst"},
-      {"dir.x/prog", "hex", true, "dir.hex"},
-      {"prog.", "hex", true, "prog.hex"},
-      {"defs", "inc", false, "defs.inc"},
-      {"defs.h", "inc", false, "defs.h"},
+      {"a/b.c/prog.asm", "a/b.c/prog.asm", "a/b.c/prog.lst", "a/b.c/prog.hex"},
+      {"./prog.asm", "./prog.asm", "./prog.lst", "./prog.hex"},
+      {"../prog", "../prog.asm", "../prog.lst", "../prog.hex"},
+      {"prog", "prog.asm", "prog.lst", "prog.hex"},
+      {"prog.src", "prog.src", "prog.lst", "prog.hex"},
+      {"x.y/prog", "x.y/prog.asm", "x.y/prog.lst", "x.y/prog.hex"},
+      {"/home/u/proj.v2/blink.asm", "/home/u/proj.v2/blink.asm", "/home/u/proj.v2/blink.lst",
+       "/home/u/proj.v2/blink.hex"},
+      {"prog.", "prog.", "prog.lst", "prog.hex"},
+      {"a.b/c.d/prog.x.y", "a.b/c.d/prog.x.y", "a.b/c.d/prog.lst", "a.b/c.d/prog.hex"},
+      // No slash: the whole argument is the file's name, as it always was.
+      {"..\\prog", "..\\prog", ".lst", ".hex"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(MakeFileName(c.name, c.extension, c.replace), c.result) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(MakeFileName(c.argument, "asm", false), c.source) << c.argument;
+    EXPECT_EQ(MakeFileName(c.argument, "lst", true), c.listing) << c.argument;
+    EXPECT_EQ(MakeFileName(c.argument, "hex", true), c.object) << c.argument;
+  }
+  // Include names by the same rule.
+  EXPECT_EQ(MakeFileName("defs", "inc", false), "defs.inc");
+  EXPECT_EQ(MakeFileName("defs.h", "inc", false), "defs.h");
+  EXPECT_EQ(MakeFileName("lib.d/defs", "inc", false), "lib.d/defs.inc");
   // Names are used whole, however long.
+  const std::string longName(70, 'n');
   EXPECT_EQ(MakeFileName(longName, "hex", true), longName + ".hex");
 }
 
@@ -69,25 +81,31 @@ TEST(Driver, RecordErrorKeepsTheFirstErrorOfALine) {
   EXPECT_EQ(s.errorLetter, 'U');
 }
 
+// A wrong option letter prints the usage and fails the run (before any
+// source named after it); no arguments, or --help, print it and succeed.
 TEST(Driver, UsageText) {
   TempDir dir;
   dir.Write("prog.asm", " end\n");
   struct Case {
     std::vector<std::string> args;
     std::string console;
+    int status;
   };
   const Case cases[] = {
-      {{}, kUsage},
-      {{"-x", "prog"}, kUsage},
-      {{"-lx", "prog"}, kUsage},
-      {{"-killx", "prog"}, kUsage},
-      {{"-ki", "prog"}, kUsage},
-      {{"-l"}, ""},  // options only: nothing at all
-      {{"-", "-n"}, ""},
+      {{}, kUsage, 0},
+      {{"--help", "prog"}, kUsage, 0},
+      {{"-x", "prog"}, kUsage, 1},
+      {{"-lx", "prog"}, kUsage, 1},
+      {{"-killx", "prog"}, kUsage, 1},
+      {{"-ki", "prog"}, kUsage, 1},
+      {{"-lg", "-h", "prog"}, kUsage, 1},
+      {{"--verbose", "prog"}, kUsage, 1},
+      {{"-l"}, "", 0},  // options only: nothing at all
+      {{"-", "-n", "-g", "-G"}, "", 0},
   };
   for (const auto& c : cases) {
     auto run = RunInProcess(dir, c.args);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, c.status) << c.args.size();
     EXPECT_EQ(run.console, c.console);
     EXPECT_FALSE(dir.Exists("prog.hex"));
     EXPECT_FALSE(dir.Exists("prog.lst"));

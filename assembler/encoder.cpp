@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "diagnostics.h"
 #include "driver.h"
 #include "expression.h"
 #include "object_writer.h"
@@ -106,6 +107,8 @@ void EmitField(AssemblerState& state, Field field, const Operands& ops) {
       EmitByte(state, ops.second);
       break;
     case Field::SecondData:
+      // -128 to 255: a byte written signed or unsigned loses nothing.
+      if (state.diagnostics && (ops.second < -128 || ops.second > 255)) Warn(state, Warning::ImmediateCut);
       EmitByte(state, ops.second & 0xFF);
       break;
     case Field::SecondWord:
@@ -422,6 +425,7 @@ void EncodeMultiply(AssemblerState& state, int opcode) {
 // Class 17: jb, jbc, jnb. The operand is taken whatever its kind.
 void EncodeBitJump(AssemblerState& state, int opcode) {
   ClassifyOperand(state);
+  if (state.diagnostics && !Contains(kAddress, state.operandKind)) Warn(state, Warning::OperandTakenAsBit);
   EmitByte(state, opcode);
   EmitByte(state, state.operandValue);
   if (CurrentChar(state) != ',') RecordError(state, 'S', 10);

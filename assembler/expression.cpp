@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "diagnostics.h"
 #include "driver.h"
 #include "scanner.h"
 #include "symbol_table.h"
@@ -215,6 +216,7 @@ void ReadPrimary(Reader& r) {
       EmitValue(r, s.listedValue);  // the statement's start address
       break;
     case TokenType::Character:
+      if (s.diagnostics && (s.tokenText[0] & 0x80)) Warn(s, Warning::CharacterTopBit);
       EmitValue(r, static_cast<unsigned char>(s.tokenText[0]) & 0x7F);
       break;
     case TokenType::Name:

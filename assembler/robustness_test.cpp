@@ -128,10 +128,11 @@ TEST(HostileInput, FoldersAndUnreadableFiles) {
     auto run = RunInProcess(dir, {"pipe"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.console, kBanner + "Can't open pipe.asm\n");
-    dir.Write("prog.asm", "$include \"/dev/./zero\"\n end\n");
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.dev");
+    dir.Write("prog.asm", "$include \"zero.dev\"\n end\n");
     run = RunInProcess(dir, {"prog"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.console, kBanner + "Can't open include file: /dev/./zero");
+    EXPECT_EQ(run.console, kBanner + "Can't open include file: zero.dev");
   }
   if (geteuid() != 0) {  // root reads whatever the permissions say
     TempDir dir;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "diagnostics.h"
 #include "word_index.h"
 
 namespace korax {
@@ -70,6 +71,16 @@ int DigitValue(char c) {
 }
 
 bool IsTokenDelimiter(char c) { return kTokenDelimiters.Has(c); }
+
+// Whether the digits (all valid in the radix) give a value below 10000H.
+bool FitsSixteenBits(const char* digits, size_t length, int radix) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < length; ++i) {
+    value = value * static_cast<uint32_t>(radix) + static_cast<uint32_t>(DigitValue(digits[i]));
+    if (value > 0xFFFF) return false;
+  }
+  return true;
+}
 
 // The end of the line's text for the tokenizer: nothing behind it belongs
 // to the line.
@@ -200,6 +211,7 @@ uint16_t ConvertNumber(AssemblerState& state, const char* text) {
     }
     value = static_cast<uint16_t>(value * radix + digit);
   }
+  if (state.diagnostics && !FitsSixteenBits(text, length, radix)) Warn(state, Warning::NumberWraps);
   return value;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "diagnostics.h"
 #include "driver.h"
 
 namespace korax {
@@ -23,6 +24,8 @@ constexpr char kCtrlZ = 0x1A;
 void LoadText(std::FILE* file, SourceText& text) {
   text.bytes.clear();
   text.position = 0;
+  text.line = 0;
+  text.nextLine = 1;
   if (file == nullptr) return;
   std::clearerr(file);
   std::fseek(file, 0, SEEK_SET);
@@ -49,8 +52,11 @@ bool TakeLinePiece(SourceText& text, char* buffer) {
   if (rest == 0) return false;
   const char* start = text.bytes.data() + text.position;
   std::size_t length = std::min<std::size_t>(rest, kLineBufferSize - 1);
-  if (const void* lineFeed = std::memchr(start, '\n', length))
+  text.line = text.nextLine;
+  if (const void* lineFeed = std::memchr(start, '\n', length)) {
     length = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - start) + 1;
+    ++text.nextLine;
+  }
   std::memcpy(buffer, start, length);
   buffer[length] = '\0';
   text.position += length;
@@ -63,6 +69,18 @@ void CloseInclude(AssemblerState& state) {
   state.includeActive = false;
   state.includeText.bytes.clear();
   state.includeText.position = 0;
+}
+
+// The include file's name in the folder of the main source, when that is
+// another place than the name itself gives: empty for a name from the
+// root, and for a source in the current folder.
+std::string BesideSource(const AssemblerState& state, const std::string& fileName) {
+  if (fileName.starts_with('/')) return {};
+  const std::size_t slash = state.sourceName.rfind('/');
+  if (slash == std::string::npos) return {};
+  const std::string folder = state.sourceName.substr(0, slash + 1);
+  if (folder == "./") return {};
+  return folder + fileName;
 }
 
 }  // namespace
@@ -104,9 +122,22 @@ bool ReadSourceLine(AssemblerState& state) {
 }
 
 void OpenInclude(AssemblerState& state, const char* name) {
-  std::string fileName = MakeFileName(name, "inc", false);
+  // The current folder first, then the folder of the source that names
+  // the file, so that `korax src/main.asm` finds src/defs.inc.
+  const std::string fileName = MakeFileName(name, "inc", false);
+  const std::string beside = BesideSource(state, fileName);
+  std::string found = fileName;
   std::FILE* file = OpenSourceFile(fileName);
-  if (file == nullptr) FatalStop(state, "Can't open include file: %s", fileName.c_str());
+  if (file == nullptr && !beside.empty()) {
+    found = beside;
+    file = OpenSourceFile(beside);
+  }
+  if (file == nullptr) {
+    ReportStopAtLine(state, "include file not found: looked for " + fileName +
+                                (beside.empty() ? "" : " and " + beside));
+    FatalStop(state, "Can't open include file: %s", fileName.c_str());
+  }
+  state.includeName = found;
   state.includeFile = file;
   state.includeActive = true;
   LoadText(file, state.includeText);

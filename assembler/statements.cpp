@@ -1,6 +1,7 @@
 #include "statements.h"
 
 #include "controls.h"
+#include "diagnostics.h"
 #include "driver.h"
 #include "encoder.h"
 #include "expression.h"
@@ -14,6 +15,19 @@ namespace korax {
 namespace {
 
 constexpr char kForwardReference[] = "\n*** Incorrect (forward?) reference at line %d\n";
+
+// The stop on an org or ds operand that cannot be evaluated.
+[[noreturn]] void StopOnForwardReference(AssemblerState& state) {
+  if (state.diagnostics)
+    ReportStopAtLine(state, "operand of org or ds cannot be evaluated here (a forward reference?)");
+  FatalStop(state, kForwardReference, state.lineNumber);
+}
+
+// The character that ended a db or dw list was taken: under option g the
+// scan goes back onto it, so that text behind the list is seen.
+void BackOntoListEnd(AssemblerState& state, char end) {
+  if (state.diagnostics && end != '\0') --state.scanPos;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsStatementEnd(char c) { return c == '\0' || c == ';' || c == '\n'; }
@@ -42,8 +56,7 @@ void Org(AssemblerState& state) {
   }
   state.locationCounter = address;
   state.listedValue = address;
-  if (evaluated && state.expressionError != 0)
-    FatalStop(state, kForwardReference, state.lineNumber);
+  if (evaluated && state.expressionError != 0) StopOnForwardReference(state);
 }
 
 void End(AssemblerState& state) {
@@ -74,6 +87,7 @@ void DbString(AssemblerState& state, char quote) {
 }
 
 void Db(AssemblerState& state) {
+  char end;
   do {
     if (IsBlank(CurrentChar(state))) SkipSeparator(state);
     char c = CurrentChar(state);
@@ -82,18 +96,22 @@ void Db(AssemblerState& state) {
       DbString(state, c);
     else
       EmitByte(state, EvaluateExpression(state));
-  } while (NextChar(state) == ',');
+  } while ((end = NextChar(state)) == ',');
+  BackOntoListEnd(state, end);
 }
 
 void Dw(AssemblerState& state) {
+  char end;
   do {
     EmitWord(state, EvaluateExpression(state));
-  } while (NextChar(state) == ',');
+  } while ((end = NextChar(state)) == ',');
+  BackOntoListEnd(state, end);
 }
 
 void Ds(AssemblerState& state) {
   uint16_t count = EvaluateExpression(state);
-  if (state.expressionError != 0) FatalStop(state, kForwardReference, state.lineNumber);
+  if (state.expressionError != 0) StopOnForwardReference(state);
+  if (state.diagnostics && static_cast<int16_t>(count) < 0) Warn(state, Warning::NegativeDs);
   if (state.nullFill) {
     for (unsigned i = 0; i < count; ++i) EmitByte(state, 0);
     state.byteColumnSuppressed = true;
@@ -126,6 +144,8 @@ void EquOrBit(AssemblerState& state, SymbolRecord* symbol) {
     state.listedValue = symbol->value;
     return;
   }
+  // Pass 2 does not read the expression again.
+  if (state.diagnostics) NoteOperandsUnread(state);
   state.listedValue = symbol->value;
   if (symbol->flags & kMultiplyDefined) RecordError(state, 'M', 2);
   if (int code = symbol->flags & kExpressionErrorMask; code != 0) {

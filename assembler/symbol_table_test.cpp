@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -189,6 +188,10 @@ TEST(SymbolTable, ReferenceListsKeepTheDefinitionFirstAndEachLineOnce) {
 
 // A symbol used on 200,000 lines: each use is noted behind the last one
 // without walking the list (a walk made this quadratic: minutes of work).
+// Pass 2 notes lines in rising order, so a use is checked against the ends
+// of the list only: many uses are noted in order, each line once, and a
+// line that stands only in the middle of the list (which pass 2 never
+// meets again) is noted anew, which a walk of the list would not do.
 TEST(SymbolTable, ManyUsesAreNotedWithoutWalkingTheList) {
   AssemblerState s;
   s.crossReference = true;
@@ -197,18 +200,20 @@ TEST(SymbolTable, ManyUsesAreNotedWithoutWalkingTheList) {
   SymbolRecord* r = DefineSymbol(s, "x");
   ASSERT_NE(r, nullptr);
   s.pass = 2;
-  auto start = std::chrono::steady_clock::now();
   for (int line = 1; line <= 200000; ++line) {
     s.lineNumber = line;
     LookupSymbol(s, "x");
     LookupSymbol(s, "x");
   }
-  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::vector<int> lines = References(r);
   ASSERT_EQ(lines.size(), 200000u);
-  EXPECT_EQ(lines[1], 2);
-  EXPECT_EQ(lines.back(), 200000);
-  EXPECT_LT(seconds, 10.0);
+  for (int i = 0; i < 200000; ++i) ASSERT_EQ(lines[static_cast<size_t>(i)], i + 1);
+
+  s.lineNumber = 100000;
+  LookupSymbol(s, "x");
+  lines = References(r);
+  ASSERT_EQ(lines.size(), 200001u);
+  EXPECT_EQ(lines.back(), 100000);
 }
 
 TEST(SymbolTable, SymbolMadeWithoutCrossReferenceGetsItsListInPassTwo) {

@@ -22,11 +22,13 @@ namespace korax::test {
 struct RunResult {
   int status = -1;
   std::string console;
+  std::string diagnostics;  // what went to standard error
 };
 
 // Runs korax in this process, in `dir`, with the arguments (no program
-// name). The console text is captured. When `state` is given the run uses
-// it, so a test can look at the state afterwards.
+// name). The console text and the diagnostics (standard error) are
+// captured. When `state` is given the run uses it, so a test can look at
+// the state afterwards.
 inline RunResult RunInProcess(const kit::test::TempDir& dir, const std::vector<std::string>& args,
                               AssemblerState* state = nullptr) {
   AssemblerState local;
@@ -35,6 +37,10 @@ inline RunResult RunInProcess(const kit::test::TempDir& dir, const std::vector<s
   size_t size = 0;
   std::FILE* console = open_memstream(&buffer, &size);
   s.console = console;
+  char* diagnosticBuffer = nullptr;
+  size_t diagnosticSize = 0;
+  std::FILE* diagnostics = open_memstream(&diagnosticBuffer, &diagnosticSize);
+  s.diagnosticStream = diagnostics;
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   RunResult result;
@@ -47,6 +53,10 @@ inline RunResult RunInProcess(const kit::test::TempDir& dir, const std::vector<s
   s.console = nullptr;
   result.console.assign(buffer, size);
   std::free(buffer);
+  std::fclose(diagnostics);
+  s.diagnosticStream = stderr;
+  result.diagnostics.assign(diagnosticBuffer, diagnosticSize);
+  std::free(diagnosticBuffer);
   return result;
 }
 
@@ -55,6 +65,7 @@ inline RunResult RunInProcess(const kit::test::TempDir& dir, const std::vector<s
 struct Assembly {
   int status = -1;
   std::string console;
+  std::string diagnostics;  // standard error
   std::string hex;      // prog.hex as written, empty when there is none
   std::string listing;  // prog.lst as written, empty when there is none
 };
@@ -68,7 +79,7 @@ inline Assembly Assemble(const std::string& source, const std::vector<std::strin
   std::vector<std::string> args = options;
   args.push_back("prog");
   RunResult run = RunInProcess(dir, args, state);
-  return {run.status, run.console, dir.Read("prog.hex"), dir.Read("prog.lst")};
+  return {run.status, run.console, run.diagnostics, dir.Read("prog.hex"), dir.Read("prog.lst")};
 }
 
 // Loads one line into lineBuffer (a line feed is appended unless the text

@@ -2,8 +2,9 @@
 # Runs the examples' Makefile the way a user does, on a copy of an examples
 # folder (the source tree's, or the one a package installed): `make`
 # assembles every example, `make program` programs blink.hex into a
-# simulated AT89S53, a source with an error leaves no .hex behind, and
-# `make clean` removes what make made. Prints every problem found and exits 1
+# simulated AT89S53, `make blink.bin` makes the binary image the chip then
+# holds, a source with an error leaves no .hex behind and its error is named
+# as FILE:LINE for editors, and `make clean` removes what make made. Prints every problem found and exits 1
 # if there was any.
 #
 #   scripts/check-examples.sh KORAX DP53 EXAMPLES_DIR
@@ -57,6 +58,15 @@ else
     cmp -s chip.bin "$work/expected.bin" ||
     problem "after make program, chip.bin does not hold blink.hex ($(stat -c %s chip.bin) bytes)"
   [ "$(cat chip.bin.lock 2>/dev/null)" = none ] || problem "make program locked the chip"
+  # make blink.bin: the bytes the programmer wrote, from address 0 on.
+  if ! run_make blink.bin; then
+    problem "make blink.bin failed: $(cat "$work/make.log")"
+  elif [ ! -s blink.bin ]; then
+    problem "make blink.bin made no image"
+  else
+    head -c "$(stat -c %s blink.bin)" chip.bin | cmp -s - blink.bin ||
+      problem "blink.bin differs from what make program wrote into the chip"
+  fi
 fi
 
 # A source with an error: make fails and removes the .hex korax wrote.
@@ -65,6 +75,8 @@ if run_make broken.hex; then
   problem "make succeeded on a source with an error"
 fi
 [ -e broken.hex ] && problem "make left broken.hex behind after korax failed"
+grep -Eq '^broken\.asm:2: error: .* \[U 0\]$' "$work/make.log" ||
+  problem "make's output does not name broken.asm:2 for an editor: $(cat "$work/make.log")"
 rm -f broken.asm
 
 # make clean: back to the sources and the ready-made blink.hex.
