@@ -5,7 +5,7 @@ set -e
 PACKAGES="cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev \
 srecord as31 sdcc sdcc-ucsim python3 time xvfb xdotool fonts-dejavu-core fontconfig \
 clang libclang-rt-14-dev groff-base dpkg-dev lintian man-db make \
-desktop-file-utils git vim"
+desktop-file-utils git vim libgpiod-dev"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

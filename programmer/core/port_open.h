@@ -11,7 +11,8 @@
 namespace flix {
 
 // Opens the backend named by `setting` (the SPI_PORT syntax: "ppdev",
-// "ppdev:DEVICE", "direct", "sim:IMAGE"; empty means "ppdev") for port `lpt`.
+// "ppdev:DEVICE", "direct", "gpio:CHIP:LINES", "sim:IMAGE"; empty means
+// "ppdev") for port `lpt`.
 // The simulator reads its remaining settings from SPI_SIM_* variables.
 PortOpening OpenPort(std::string_view setting, uint8_t lpt, const ChipTraits& chip);
 
