@@ -83,6 +83,16 @@ TEST_P(WriteFlashTest, RecordsInFileOrderAndRecordsWithoutCode) {
   EXPECT_EQ(run.bench.chip->flash[0x1235], 0xCD & run.before[0x1235]);
 }
 
+TEST_P(WriteFlashTest, ExtendedSegmentAddressPlacesTheRecordsAfterIt) {
+  // Segment 0100H: the record at 0010H lands at 1010H.
+  WriteRun run(GetParam(), ":020000020100FB\r\n:01001000AA45\r\n:00000001FF\r\n");
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> sent = run.bench.Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1], "82 10 AA");
+  EXPECT_EQ(run.bench.chip->flash[0x1010], 0xAA & run.before[0x1010]);
+}
+
 TEST_P(WriteFlashTest, SecondEchoMismatchStopsTheRun) {
   // Programming Enable is instruction 1; the writes are 2 and 3.
   WriteRun tolerated(GetParam(), ":0200000055AAFF\r\n:00000001FF\r\n", EchoFaults({2}));
@@ -103,6 +113,13 @@ TEST_P(BadFileTest, BadFilesLeaveTheChipUntouched) {
   const std::string beyond = s53 ? "Record at address 3000H lies beyond the flash memory (0000H-"
                                  : "Record at address 2000H lies beyond the flash memory (0000H-";
   const std::string extended = "Extended address 10000H lies beyond the flash memory (0000H-";
+  // Two bytes from the flash's last address on: the message names the first
+  // that does not fit.
+  const std::string crossingText = s53 ? ":022FFF00AABB6B\r\n:00000001FF\r\n"
+                                       : ":021FFF00AABB7B\r\n:00000001FF\r\n";
+  const std::string crossing =
+      s53 ? "Record at address 2FFFH reaches 3000H, beyond the flash memory (0000H-2FFFH)"
+          : "Record at address 1FFFH reaches 2000H, beyond the flash memory (0000H-1FFFH)";
   struct BadFile {
     const char* name;
     std::string text;
@@ -123,6 +140,8 @@ TEST_P(BadFileTest, BadFilesLeaveTheChipUntouched) {
        beyond + flashEnd + "\n", "[" + beyond + flashEnd + "|Format error|hand]"},
       {"extended address", ":020000040001F9\r\n:0100000055AA\r\n:00000001FF\r\n",
        extended + flashEnd + "\n", "[" + extended + flashEnd + "|Format error|hand]"},
+      {"record running past the end of the flash", crossingText, crossing + "\n",
+       "[" + crossing + "|Format error|hand]"},
   };
   for (const BadFile& bad : files) {
     SCOPED_TRACE(bad.name);
