@@ -33,7 +33,13 @@ void InstallInterruptHandlers() {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a sleeping wait wakes up to notice
-  for (int signal : kRunSignals) sigaction(signal, &action, nullptr);
+  for (int signal : kRunSignals) {
+    // A signal ignored from the start stays ignored: `nohup dp53 ...` keeps
+    // running when the terminal closes, as the user asked.
+    struct sigaction previous {};
+    sigaction(signal, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+  }
   // A file size limit then fails the image's save with EFBIG, which is
   // reported, instead of killing the program in the middle of a run.
   std::signal(SIGXFSZ, SIG_IGN);

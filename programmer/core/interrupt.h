@@ -4,7 +4,8 @@
 // flag that the core checks between instructions, so the chip is released
 // and the simulator's image saved before the program ends with status 1.
 // Outside a run nothing is held or unsaved and the program ends at once,
-// with status 1.
+// with status 1. A signal the program was started with ignored (nohup)
+// stays ignored.
 #pragma once
 
 namespace flix {
