@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -187,20 +193,50 @@ TEST(LoadFile, Failures) {
   struct Case {
     std::string path;
     const char* output;
+    std::string reason;  // on standard error
   };
   const Case cases[] = {
-      {dir.Path("missing.hex"), "\nCan not openfile\n"},
-      {dir.path().string(), "\nCan not openfile\n"},
-      {dir.Path("empty.hex"), "\nMemory not enough\n"},
+      {dir.Path("missing.hex"), "\nCan not openfile\n",
+       "Cannot open " + dir.Path("missing.hex") + ": No such file or directory\n"},
+      {dir.path().string(), "\nCan not openfile\n",
+       "Cannot read " + dir.path().string() + ": Is a directory\n"},
+      {dir.Path("empty.hex/x.hex"), "\nCan not openfile\n",
+       "Cannot open " + dir.Path("empty.hex/x.hex") + ": Not a directory\n"},
+      {dir.Path("empty.hex"), "\nMemory not enough\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     CoreBench bench({&kCommandLine, &kAT89S53});
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(LoadFile(bench.s, c.path.c_str()), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.reason);
     EXPECT_EQ(bench.Output(), c.output);
     EXPECT_TRUE(bench.Sent().empty());
     EXPECT_TRUE(bench.Released());
   }
+}
+
+TEST(LoadFile, ReadsAFifoWholeWhateverItsWriterDoes) {
+  // More than a pipe holds, written in pieces with pauses between.
+  kit::test::TempDir dir;
+  const std::string fifo = dir.Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string text;
+  for (int i = 0; i < 8000; ++i) text += ":0100000055AA\r\n";
+  text += ":00000001FF\r\n";
+  std::thread writer([&] {
+    std::FILE* out = std::fopen(fifo.c_str(), "wb");
+    for (std::size_t at = 0; at < text.size(); at += 50'000) {
+      std::fwrite(text.data() + at, 1, std::min<std::size_t>(50'000, text.size() - at), out);
+      std::fflush(out);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::fclose(out);
+  });
+  CoreBench bench({&kCommandLine, &kAT89S53});
+  EXPECT_EQ(LoadFile(bench.s, fifo.c_str()), 0);
+  writer.join();
+  EXPECT_EQ(bench.s.ptr1, text);
 }
 
 }  // namespace
