@@ -20,10 +20,12 @@ struct ChipTexts {
   std::string_view chipLine;
 };
 constexpr ChipTexts kChipTexts[] = {
-    {TargetChip::AT89S53, "dp53", "AT89S53", "DP53.EXE [filename.hex] -[a,b,1-9,s]", "C:DP53.EXE rs232.hex ",
-     "  FLIX53                     Vresion1.0   ", "  Program for AT89S53        on LPT port  "},
-    {TargetChip::AT89S8252, "dp8252", "AT89S8252", "DP8252.EXE [filename.hex] -[a,b,1-9,s]", "C:DP8252.EXE rs232.hex ",
-     "  FLIX8252                   Vresion1.0   ", "  Program for AT89S8252      on LPT port  "},
+    {TargetChip::AT89S53, "dp53", "AT89S53", "DP53.EXE [filename.hex] -[a,b,1-9,s]",
+     "C:DP53.EXE rs232.hex ", "  FLIX53                     Vresion1.0   ",
+     "  Program for AT89S53        on LPT port  "},
+    {TargetChip::AT89S8252, "dp8252", "AT89S8252", "DP8252.EXE [filename.hex] -[a,b,1-9,s]",
+     "C:DP8252.EXE rs232.hex ", "  FLIX8252                   Vresion1.0   ",
+     "  Program for AT89S8252      on LPT port  "},
 };
 
 constexpr std::size_t kBoxWidth = 42;  // characters between the verticals

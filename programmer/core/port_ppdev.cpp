@@ -169,7 +169,8 @@ PortOpening OpenPpdevPort(const std::string& device, uint8_t lpt, std::unique_pt
     int err = errno;
     io->Close(fd);
     if (err == ETIMEDOUT) {
-      return {nullptr, "Cannot claim " + device + ": another program holds the port (still busy after " +
+      return {nullptr, "Cannot claim " + device +
+                           ": another program holds the port (still busy after " +
                            std::to_string(claimWait.count()) + " ms); end it and try again"};
     }
     return {nullptr, "Cannot claim " + device + ": " + std::strerror(err) + AccessHint(err)};
