@@ -4,22 +4,28 @@
 
 #include <string_view>
 
+#include "kit_version.h"
+
 namespace flix {
 
 namespace {
 
 struct ChipTexts {
   TargetChip chip;
+  const char* program;
+  const char* chipName;
   const char* helpUsage;
   const char* helpExample;
   std::string_view productLine;
   std::string_view chipLine;
 };
 constexpr ChipTexts kChipTexts[] = {
-    {TargetChip::AT89S53, "DP53.EXE [filename.hex] -[a,b,1-9,s]", "C:DP53.EXE rs232.hex ",
-     "  FLIX53                     Vresion1.0   ", "  Program for AT89S53        on LPT port  "},
-    {TargetChip::AT89S8252, "DP8252.EXE [filename.hex] -[a,b,1-9,s]", "C:DP8252.EXE rs232.hex ",
-     "  FLIX8252                   Vresion1.0   ", "  Program for AT89S8252      on LPT port  "},
+    {TargetChip::AT89S53, "dp53", "AT89S53", "DP53.EXE [filename.hex] -[a,b,1-9,s]",
+     "C:DP53.EXE rs232.hex ", "  FLIX53                     Vresion1.0   ",
+     "  Program for AT89S53        on LPT port  "},
+    {TargetChip::AT89S8252, "dp8252", "AT89S8252", "DP8252.EXE [filename.hex] -[a,b,1-9,s]",
+     "C:DP8252.EXE rs232.hex ", "  FLIX8252                   Vresion1.0   ",
+     "  Program for AT89S8252      on LPT port  "},
 };
 
 constexpr std::size_t kBoxWidth = 42;  // characters between the verticals
@@ -76,6 +82,11 @@ void ShowHelp(std::FILE* out, TargetChip chip, bool clearScreen) {
       "Comment : Program default as LPT1 and delay = 1",
   };
   for (const char* line : lines) std::fprintf(out, "%s\n", line);
+}
+
+void ShowVersion(std::FILE* out, TargetChip chip) {
+  const ChipTexts& texts = TextsOf(chip);
+  std::fprintf(out, "%s (%s) %s\n", texts.program, texts.chipName, KIT_VERSION);
 }
 
 void HeadStart(std::FILE* out, TargetChip chip, bool utf8) {

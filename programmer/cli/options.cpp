@@ -18,6 +18,17 @@ constexpr OptionLetter kOptionLetters[] = {
     {'B', Setting::Lpt, 2}, {'s', Setting::Secu, 1}, {'S', Setting::Secu, 1},
 };
 
+// The only first arguments that are no file name.
+struct FirstWord {
+  std::string_view word;
+  OptionsOutcome outcome;
+};
+constexpr FirstWord kFirstWords[] = {
+    {"--help", OptionsOutcome::Usage},
+    {"-h", OptionsOutcome::Usage},
+    {"--version", OptionsOutcome::Version},
+};
+
 bool ApplyOption(char c, ProgrammerOptions& options) {
   if (c >= '1' && c <= '9') {
     options.timedelay = static_cast<uint8_t>(c - '0');
@@ -34,7 +45,10 @@ bool ApplyOption(char c, ProgrammerOptions& options) {
 
 OptionsOutcome ParseOptions(int argc, const char* const* argv, ProgrammerOptions& options) {
   if (argc < 2) return OptionsOutcome::Help;
-  // The first argument is the file name whatever it looks like.
+  for (const FirstWord& first : kFirstWords) {
+    if (first.word == argv[1]) return first.outcome;
+  }
+  // Any other first argument is the file name whatever it looks like.
   options.filename = argv[1];
   for (int i = 2; i < argc; ++i) {
     std::string_view group(argv[i]);

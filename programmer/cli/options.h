@@ -16,6 +16,8 @@ struct ProgrammerOptions {
 enum class OptionsOutcome {
   Run,      // options read; go on with the run
   Help,     // no argument at all
+  Usage,    // --help or -h as the first argument
+  Version,  // --version as the first argument
   Unknown,  // an option character not in the table
 };
 

@@ -32,6 +32,13 @@ TEST(ParseOptions, CommandLines) {
       {{"prog.hex", "-0"}, OptionsOutcome::Unknown, 1, 1, 0, "prog.hex"},
       {{"prog.hex", "-x"}, OptionsOutcome::Unknown, 1, 1, 0, "prog.hex"},
       {{"prog.hex", "-bx"}, OptionsOutcome::Unknown, 2, 1, 0, "prog.hex"},
+      // Help and version are asked for by the first argument only.
+      {{"--help"}, OptionsOutcome::Usage, 1, 1, 0, ""},
+      {{"-h", "-b"}, OptionsOutcome::Usage, 1, 1, 0, ""},
+      {{"--version", "x.hex"}, OptionsOutcome::Version, 1, 1, 0, ""},
+      {{"-help"}, OptionsOutcome::Run, 1, 1, 0, "-help"},
+      {{"--versions"}, OptionsOutcome::Run, 1, 1, 0, "--versions"},
+      {{"prog.hex", "--help"}, OptionsOutcome::Unknown, 1, 1, 0, "prog.hex"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"dp53"};

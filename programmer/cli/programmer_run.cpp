@@ -14,10 +14,9 @@ namespace flix {
 
 namespace {
 
-// The run after the options. Its first failure ends it with status 1; the
-// failure's message has been shown and the chip released by then.
+// The run after the port is open. Its first failure ends it with status 1;
+// the failure's message has been shown and the chip released by then.
 int RunSteps(CoreSettings& s, const ProgrammerOptions& options, bool utf8) {
-  if (SetLPT(s, options.Lpt)) return 1;
   HeadStart(s.console, s.chip->chip, utf8);
   if (LoadFile(s, options.filename.c_str())) return 1;
   // A bad file is refused before the erase, so it costs the chip nothing.
@@ -32,6 +31,9 @@ int AutoProgram(CoreSettings& s, uint8_t secu) {
   if (WriteFlash(s)) return 1;
   if (secu == 1 && LockBit4(s)) return 1;
   EndProgram(s);
+  // The release saves the simulator's image: the run has succeeded once
+  // that is done.
+  if (CheckPort(s, nullptr)) return 1;
   std::fputs("Run Program.\a", s.console);
   std::fputs("\n", s.console);
   return 0;
@@ -43,6 +45,12 @@ int RunProgrammer(int argc, const char* const* argv, CoreSettings& s) {
     case OptionsOutcome::Help:
       ShowHelp(s.console, s.chip->chip, isatty(fileno(s.console)) != 0);
       return 0;
+    case OptionsOutcome::Usage:
+      ShowHelp(s.console, s.chip->chip, false);
+      return 0;
+    case OptionsOutcome::Version:
+      ShowVersion(s.console, s.chip->chip);
+      return 0;
     case OptionsOutcome::Unknown:
       std::fputs("Unknow Parameter\n", s.console);
       return 1;
@@ -53,14 +61,20 @@ int RunProgrammer(int argc, const char* const* argv, CoreSettings& s) {
   bool utf8 = ConsoleIsUtf8();
   s.timedelay = options.timedelay;
 
+  // Opening the port may wait for another run on the same simulated chip;
+  // a signal then ends the program at once, nothing having been touched.
+  if (SetLPT(s, options.Lpt)) return 1;
   int status = 0;
   {
     // From here on a signal waits for the core to release the chip.
     RunGuard guard;
     status = RunSteps(s, options, utf8);
-    ClosePort(s);
+    if (ClosePort(s)) status = 1;
+    // A signal after the last instruction (standard output closed under
+    // the last lines) still ends the run as interrupted.
+    std::fflush(s.console);
+    CheckInterrupt(s);
   }
-  std::fflush(s.console);
   return status;
 }
 

@@ -41,6 +41,9 @@ struct CoreSettings {
   std::string portSetting;
   // Why the last opening failed (windowed: shown again by each operation).
   std::string portError;
+  // The port's fault last shown, so that closing the port does not show it
+  // a second time.
+  std::string faultShown;
 
   // Where console messages go, and the file LoadFile read (`ptr1`).
   std::FILE* console = stdout;

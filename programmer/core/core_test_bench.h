@@ -50,6 +50,7 @@ class LoggingPort : public PortBackend {
     sim->Wait(duration);
   }
   void Save() override { sim->Save(); }
+  std::string Fault() const override { return sim->Fault(); }
 
   std::unique_ptr<SimPort> sim;
   std::vector<PortEvent> log;

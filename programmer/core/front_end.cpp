@@ -43,13 +43,17 @@ constexpr MessageEntry kCommandLineMessages[] = {
     {HexChecksum, {Console, "Data in HEX file error\n", nullptr, Hand}},
     {HexBeyondFlash, {Console, nullptr, nullptr, Hand}},
     {CannotOpen, {Console, "\nCan not openfile\n", nullptr, Hand}},
+    {FileReason, {ErrorStream, nullptr, nullptr, Hand}},
     {NoMemory, {Console, "\nMemory not enough\n", nullptr, Hand}},
     {EraseDone, {Console, "Auto Erase ok.\n", nullptr, Hand}},
     {LockDone, {Console, "Lock bit ok\n", nullptr, Hand}},
     {WriteStart, {Console, "Programing at address... ", nullptr, Hand}},
     {WriteDone, {Console, "\nPrograming ok..\n", nullptr, Hand}},
-    // The shell's prompt then starts a line of its own.
+    {PortFailed, {ErrorStream, nullptr, nullptr, Hand}},
+    // The address shown in place leaves the line open; the note and the
+    // shell's prompt then start lines of their own.
     {Interrupted, {Console, "\n", nullptr, Hand}},
+    {InterruptNote, {ErrorStream, nullptr, nullptr, Hand}},
 };
 
 // The windowed program reads its files itself and shows its own completion
@@ -63,12 +67,17 @@ constexpr MessageEntry kWindowedMessages[] = {
     {HexChecksum, {MessageBox, "Format error", nullptr, Exclamation}},
     {HexBeyondFlash, {MessageBox, nullptr, "Format error", Hand}},
     {CannotOpen, {Nowhere, nullptr, nullptr, Hand}},
+    {FileReason, {Nowhere, nullptr, nullptr, Hand}},
     {NoMemory, {Nowhere, nullptr, nullptr, Hand}},
     {EraseDone, {Nowhere, nullptr, nullptr, Hand}},
     {LockDone, {Nowhere, nullptr, nullptr, Hand}},
     {WriteStart, {Nowhere, nullptr, nullptr, Hand}},
     {WriteDone, {MessageBox, "Loading Complete  &  Runing  Program", "Loading Complete", Asterisk}},
+    {PortFailed, {MessageBox, nullptr, "Port error", Hand}},
+    // The program was started from a terminal, which gets the note; the
+    // program ends at once, so no message box would be seen.
     {Interrupted, {Nowhere, nullptr, nullptr, Hand}},
+    {InterruptNote, {ErrorStream, nullptr, nullptr, Hand}},
 };
 
 }  // namespace

@@ -40,15 +40,18 @@ enum class CoreMessage : uint8_t {
   HexChecksum,    // a record's checksum
   HexBeyondFlash, // a record or extended address outside the flash (its text)
   CannotOpen,     // LoadFile: the file cannot be opened or read
+  FileReason,     // LoadFile: which file and why (its text)
   NoMemory,       // LoadFile: no room for the file, or an empty file
   EraseDone,
   LockDone,
   WriteStart,     // before the first code byte
   WriteDone,      // after the end-of-file record
-  Interrupted,    // Ctrl-C or SIGTERM ended the run
+  PortFailed,     // the port refused an access or a save failed (its text)
+  Interrupted,    // a signal ended the run: the console's open line ends
+  InterruptNote,  // a signal ended the run: which, and the chip's state (its text)
 };
 inline constexpr std::size_t kCoreMessageCount =
-    static_cast<std::size_t>(CoreMessage::Interrupted) + 1;
+    static_cast<std::size_t>(CoreMessage::InterruptNote) + 1;
 
 enum class MessageIcon { Hand, Exclamation, Asterisk };
 

@@ -34,11 +34,13 @@ int DigitValue(char c) {
 }
 
 // The flash an accepted text must leave: erased, then each code record's
-// bytes ANDed in, record by record. Only called for texts the core
-// accepted, so each record is complete; anything else is a failure here.
+// bytes ANDed in, record by record, from the base the extended address
+// records before it set. Only called for texts the core accepted, so each
+// record is complete; anything else is a failure here.
 std::vector<uint8_t> ExpectedImage(const std::string& text, std::size_t flashSize) {
   std::vector<uint8_t> image(flashSize, 0xFF);
   std::size_t pos = 0;
+  std::size_t base = 0;
   auto byteAt = [&](std::size_t& p) {
     if (p + 2 > text.size()) Fail("accepted text is cut short", p);
     int high = DigitValue(text[p]), low = DigitValue(text[p + 1]);
@@ -62,9 +64,13 @@ std::vector<uint8_t> ExpectedImage(const std::string& text, std::size_t flashSiz
     }
     sum += byteAt(p);
     if ((sum & 0xFF) != 0) Fail("accepted record with a bad checksum", colon);
+    if ((type == 0x02 || type == 0x04) && count == 2) {
+      std::size_t value = (static_cast<std::size_t>(data[0]) << 8) | data[1];
+      base = type == 0x02 ? value << 4 : value << 16;
+    }
     if (type == 0x00 || type == 0x01) {
       for (unsigned i = 0; i < count; ++i) {
-        std::size_t at = static_cast<std::size_t>(address) + i;
+        std::size_t at = base + address + i;
         if (at >= flashSize) Fail("accepted record beyond the flash", at);
         image[at] &= data[i];
       }

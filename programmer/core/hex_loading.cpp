@@ -1,9 +1,13 @@
 #include "hex_loading.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "interrupt.h"
 #include "report.h"
@@ -22,18 +26,58 @@ bool RecordCarriesCode(const HexRecord& record) {
 
 // The record's own fault, or the judgement of its type and address.
 HexCheck ReadAndJudge(std::string_view text, std::size_t& pos, HexRecord& record,
-                      uint32_t flashSize) {
+                      uint32_t flashSize, uint32_t& base) {
   if (HexFault fault = ReadHexRecord(text, pos, record); fault != HexFault::None) {
-    return {fault, record.Address, false};
+    return {fault, record.Address, record.Address, false};
   }
-  return JudgeRecord(record, flashSize);
+  return JudgeRecord(record, flashSize, base);
 }
 
-int FailLoading(CoreSettings& s, std::FILE* stream, CoreMessage message) {
-  if (stream) std::fclose(stream);
+// The longest file LoadFile takes: the most FileSize's 32-bit signed length
+// can tell.
+constexpr std::size_t kLongestFile = INT32_MAX;
+
+// `reason`, when given, names the file and the system's reason on a line of
+// its own, after the front end's message.
+int FailLoading(CoreSettings& s, int fd, CoreMessage message, const std::string& reason = {}) {
+  if (fd >= 0) close(fd);
   Tell(s, nullptr, message);
+  if (!reason.empty()) Tell(s, nullptr, CoreMessage::FileReason, reason);
   EndProgram(s);
   return 1;
+}
+
+std::string Reason(const char* what, const char* filename, int err) {
+  return std::string(what) + " " + filename + ": " + std::strerror(err);
+}
+
+enum class Reading { Whole, TooLong, Failed };
+
+// The whole of `fd`, whatever it is (a regular file, a pipe, a FIFO, a
+// terminal), read to its end before anything looks at it. `err` is set
+// when the reading fails.
+Reading ReadWhole(CoreSettings& s, int fd, std::string& text, int& err) {
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (static_cast<std::uintmax_t>(info.st_size) > kLongestFile) return Reading::TooLong;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  char chunk[65536];
+  while (true) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got == 0) return Reading::Whole;
+    if (got < 0) {
+      if (errno != EINTR) {
+        err = errno;
+        return Reading::Failed;
+      }
+      // A signal while a pipe's writer is slow: it may end the run.
+      CheckInterrupt(s);
+      continue;
+    }
+    if (text.size() + static_cast<std::size_t>(got) > kLongestFile) return Reading::TooLong;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
 }
 
 int FailOnHex(CoreSettings& s, OwnerWindow owner, const HexCheck& check) {
@@ -53,26 +97,30 @@ int32_t FileSize(std::FILE* stream) {
 }
 
 int LoadFile(CoreSettings& s, const char* filename) {
-  std::FILE* stream = std::fopen(filename, "rb");
-  struct stat info {};
-  if (stream && (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode))) {
-    std::fclose(stream);
-    stream = nullptr;
+  int fd = open(filename, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return FailLoading(s, -1, CoreMessage::CannotOpen, Reason("Cannot open", filename, errno));
   }
-  if (!stream) return FailLoading(s, nullptr, CoreMessage::CannotOpen);
-  // An empty file gets no block, like one too long to be measured.
-  int32_t length = FileSize(stream);
-  if (length <= 0) return FailLoading(s, stream, CoreMessage::NoMemory);
+  s.ptr1.clear();
+  int err = 0;
+  Reading reading = Reading::TooLong;
   try {
-    s.ptr1.assign(static_cast<std::size_t>(length), '\0');
+    reading = ReadWhole(s, fd, s.ptr1, err);
   } catch (const std::bad_alloc&) {
-    return FailLoading(s, stream, CoreMessage::NoMemory);
   } catch (const std::length_error&) {
-    return FailLoading(s, stream, CoreMessage::NoMemory);
   }
-  std::size_t got = std::fread(s.ptr1.data(), 1, s.ptr1.size(), stream);
-  std::fclose(stream);
-  if (got != s.ptr1.size()) return FailLoading(s, nullptr, CoreMessage::CannotOpen);
+  switch (reading) {
+    case Reading::Failed:
+      return FailLoading(s, fd, CoreMessage::CannotOpen, Reason("Cannot read", filename, err));
+    case Reading::TooLong:
+      s.ptr1 = std::string();
+      return FailLoading(s, fd, CoreMessage::NoMemory);
+    case Reading::Whole:
+      break;
+  }
+  close(fd);
+  // An empty file gets no block, like one too long to be held.
+  if (s.ptr1.empty()) return FailLoading(s, -1, CoreMessage::NoMemory);
   return 0;
 }
 
@@ -84,12 +132,15 @@ int CheckHex(CoreSettings& s, OwnerWindow owner, std::string_view text) {
 
 int GetHex(CoreSettings& s, OwnerWindow owner, std::string_view text) {
   std::size_t pos = 0;
+  uint32_t base = 0;
   HexRecord record;
   while (true) {
-    HexCheck check = ReadAndJudge(text, pos, record, s.chip->flashSize);
+    HexCheck check = ReadAndJudge(text, pos, record, s.chip->flashSize, base);
     if (check.fault != HexFault::None) return FailOnHex(s, owner, check);
+    // Judged to lie inside the flash, so the address fits 16 bits.
     if (RecordCarriesCode(record) &&
-        WriteProgramMemory(s, owner, record.Address, record.Data.data(), record.ByteCount)) {
+        WriteProgramMemory(s, owner, static_cast<uint16_t>(base + record.Address),
+                           record.Data.data(), record.ByteCount)) {
       return 1;
     }
     if (record.Record == 0x01) return 0;
@@ -107,9 +158,10 @@ int WriteFlash(CoreSettings& s, OwnerWindow owner, const char* text) {
   // The chip runs its program while the message is up; the release after
   // it ends the operation like every other.
   EndProgram(s);
+  if (CheckPort(s, owner)) return 1;
   Tell(s, owner, CoreMessage::WriteDone);
   EndProgram(s);
-  return 0;
+  return CheckPort(s, owner);
 }
 
 int WriteFlash(CoreSettings& s) {

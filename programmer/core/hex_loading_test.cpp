@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -83,6 +89,16 @@ TEST_P(WriteFlashTest, RecordsInFileOrderAndRecordsWithoutCode) {
   EXPECT_EQ(run.bench.chip->flash[0x1235], 0xCD & run.before[0x1235]);
 }
 
+TEST_P(WriteFlashTest, ExtendedSegmentAddressPlacesTheRecordsAfterIt) {
+  // Segment 0100H: the record at 0010H lands at 1010H.
+  WriteRun run(GetParam(), ":020000020100FB\r\n:01001000AA45\r\n:00000001FF\r\n");
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> sent = run.bench.Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1], "82 10 AA");
+  EXPECT_EQ(run.bench.chip->flash[0x1010], 0xAA & run.before[0x1010]);
+}
+
 TEST_P(WriteFlashTest, SecondEchoMismatchStopsTheRun) {
   // Programming Enable is instruction 1; the writes are 2 and 3.
   WriteRun tolerated(GetParam(), ":0200000055AAFF\r\n:00000001FF\r\n", EchoFaults({2}));
@@ -103,6 +119,13 @@ TEST_P(BadFileTest, BadFilesLeaveTheChipUntouched) {
   const std::string beyond = s53 ? "Record at address 3000H lies beyond the flash memory (0000H-"
                                  : "Record at address 2000H lies beyond the flash memory (0000H-";
   const std::string extended = "Extended address 10000H lies beyond the flash memory (0000H-";
+  // Two bytes from the flash's last address on: the message names the first
+  // that does not fit.
+  const std::string crossingText = s53 ? ":022FFF00AABB6B\r\n:00000001FF\r\n"
+                                       : ":021FFF00AABB7B\r\n:00000001FF\r\n";
+  const std::string crossing =
+      s53 ? "Record at address 2FFFH reaches 3000H, beyond the flash memory (0000H-2FFFH)"
+          : "Record at address 1FFFH reaches 2000H, beyond the flash memory (0000H-1FFFH)";
   struct BadFile {
     const char* name;
     std::string text;
@@ -123,6 +146,8 @@ TEST_P(BadFileTest, BadFilesLeaveTheChipUntouched) {
        beyond + flashEnd + "\n", "[" + beyond + flashEnd + "|Format error|hand]"},
       {"extended address", ":020000040001F9\r\n:0100000055AA\r\n:00000001FF\r\n",
        extended + flashEnd + "\n", "[" + extended + flashEnd + "|Format error|hand]"},
+      {"record running past the end of the flash", crossingText, crossing + "\n",
+       "[" + crossing + "|Format error|hand]"},
   };
   for (const BadFile& bad : files) {
     SCOPED_TRACE(bad.name);
@@ -168,20 +193,50 @@ TEST(LoadFile, Failures) {
   struct Case {
     std::string path;
     const char* output;
+    std::string reason;  // on standard error
   };
   const Case cases[] = {
-      {dir.Path("missing.hex"), "\nCan not openfile\n"},
-      {dir.path().string(), "\nCan not openfile\n"},
-      {dir.Path("empty.hex"), "\nMemory not enough\n"},
+      {dir.Path("missing.hex"), "\nCan not openfile\n",
+       "Cannot open " + dir.Path("missing.hex") + ": No such file or directory\n"},
+      {dir.path().string(), "\nCan not openfile\n",
+       "Cannot read " + dir.path().string() + ": Is a directory\n"},
+      {dir.Path("empty.hex/x.hex"), "\nCan not openfile\n",
+       "Cannot open " + dir.Path("empty.hex/x.hex") + ": Not a directory\n"},
+      {dir.Path("empty.hex"), "\nMemory not enough\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     CoreBench bench({&kCommandLine, &kAT89S53});
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(LoadFile(bench.s, c.path.c_str()), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.reason);
     EXPECT_EQ(bench.Output(), c.output);
     EXPECT_TRUE(bench.Sent().empty());
     EXPECT_TRUE(bench.Released());
   }
+}
+
+TEST(LoadFile, ReadsAFifoWholeWhateverItsWriterDoes) {
+  // More than a pipe holds, written in pieces with pauses between.
+  kit::test::TempDir dir;
+  const std::string fifo = dir.Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string text;
+  for (int i = 0; i < 8000; ++i) text += ":0100000055AA\r\n";
+  text += ":00000001FF\r\n";
+  std::thread writer([&] {
+    std::FILE* out = std::fopen(fifo.c_str(), "wb");
+    for (std::size_t at = 0; at < text.size(); at += 50'000) {
+      std::fwrite(text.data() + at, 1, std::min<std::size_t>(50'000, text.size() - at), out);
+      std::fflush(out);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::fclose(out);
+  });
+  CoreBench bench({&kCommandLine, &kAT89S53});
+  EXPECT_EQ(LoadFile(bench.s, fifo.c_str()), 0);
+  writer.join();
+  EXPECT_EQ(bench.s.ptr1, text);
 }
 
 }  // namespace

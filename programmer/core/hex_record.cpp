@@ -90,23 +90,25 @@ RecordUse UseOfRecord(const HexRecord& record) {
   return RecordUse::Refuse;
 }
 
-HexCheck JudgeRecord(const HexRecord& record, uint32_t flashSize) {
+HexCheck JudgeRecord(const HexRecord& record, uint32_t flashSize, uint32_t& base) {
   switch (UseOfRecord(record)) {
     case RecordUse::Refuse:
-      return {HexFault::Format, record.Address, false};
+      return {HexFault::Format, record.Address, record.Address, false};
     case RecordUse::ExtendedAddress: {
       uint32_t value = (static_cast<uint32_t>(record.Data[0]) << 8) | record.Data[1];
-      uint32_t base = record.Record == 0x02 ? value << 4 : value << 16;
-      if (base != 0) return {HexFault::BeyondFlash, base, true};
+      uint32_t extended = record.Record == 0x02 ? value << 4 : value << 16;
+      if (extended >= flashSize) return {HexFault::BeyondFlash, extended, extended, true};
+      base = extended;
       return {};
     }
     case RecordUse::Write:
-    case RecordUse::WriteAndEnd:
-      if (record.ByteCount > 0 &&
-          static_cast<uint32_t>(record.Address) + record.ByteCount > flashSize) {
-        return {HexFault::BeyondFlash, record.Address, false};
+    case RecordUse::WriteAndEnd: {
+      uint32_t start = base + record.Address;
+      if (record.ByteCount > 0 && start + record.ByteCount > flashSize) {
+        return {HexFault::BeyondFlash, start < flashSize ? flashSize : start, start, false};
       }
       return {};
+    }
     case RecordUse::Skip:
       return {};
   }
@@ -115,12 +117,13 @@ HexCheck JudgeRecord(const HexRecord& record, uint32_t flashSize) {
 
 HexCheck CheckHexText(std::string_view text, uint32_t flashSize) {
   std::size_t pos = 0;
+  uint32_t base = 0;
   HexRecord record;
   while (true) {
     if (HexFault fault = ReadHexRecord(text, pos, record); fault != HexFault::None) {
-      return {fault, record.Address, false};
+      return {fault, record.Address, record.Address, false};
     }
-    if (HexCheck judged = JudgeRecord(record, flashSize); judged.fault != HexFault::None) {
+    if (HexCheck judged = JudgeRecord(record, flashSize, base); judged.fault != HexFault::None) {
       return judged;
     }
     if (record.Record == 0x01) return {};

@@ -58,13 +58,18 @@ RecordUse UseOfRecord(const HexRecord& record);
 
 struct HexCheck {
   HexFault fault = HexFault::None;
-  uint32_t address = 0;   // BeyondFlash: the record's address or extended base
+  // BeyondFlash: the first address that does not fit (the extended base for
+  // an extended address record), and where the record's data would start.
+  uint32_t address = 0;
+  uint32_t start = 0;
   bool extended = false;  // BeyondFlash by an extended address record
 };
 
 // Whether a record read without fault may be programmed: its type is known
-// and it lands inside a flash of `flashSize` bytes.
-HexCheck JudgeRecord(const HexRecord& record, uint32_t flashSize);
+// and it lands inside a flash of `flashSize` bytes. `base` is where the
+// extended address records read so far place the data records (0 at the
+// start of a text); an extended address record inside the flash sets it.
+HexCheck JudgeRecord(const HexRecord& record, uint32_t flashSize, uint32_t& base);
 
 // Checks start codes, digits, byte counts, checksums, record types and
 // addresses of every record up to the end-of-file record.

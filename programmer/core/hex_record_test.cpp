@@ -24,8 +24,9 @@ struct CheckCase {
   std::string text;
   uint32_t flashSize;
   HexFault fault;
-  uint32_t address;  // for BeyondFlash
+  uint32_t address;  // for BeyondFlash: the first address that does not fit
   bool extended;
+  uint32_t start = 0;  // for BeyondFlash: where the record's data starts, if not `address`
 };
 
 std::vector<CheckCase> CheckCases() {
@@ -69,13 +70,24 @@ std::vector<CheckCase> CheckCases() {
        12288, HexFault::BeyondFlash, 0x10000, true},
       {"extended segment address 1000", Rec(0, 2, {0x10, 0}) + crlf + kEnd, 12288,
        HexFault::BeyondFlash, 0x10000, true},
+      {"extended segment address 0300 on the AT89S53", Rec(0, 2, {0x03, 0}) + crlf + kEnd, 12288,
+       HexFault::BeyondFlash, 0x3000, true},
+      {"extended segment address 0100 places records at 1000H",
+       Rec(0, 2, {0x01, 0}) + crlf + Rec(0x1FFF, 0, {1}) + crlf + kEnd, 12288, HexFault::None, 0,
+       false},
+      {"record placed at 3000H by segment address 0100",
+       Rec(0, 2, {0x01, 0}) + crlf + Rec(0x2000, 0, {1}) + crlf + kEnd, 12288,
+       HexFault::BeyondFlash, 0x3000, false},
+      {"record placed across 2000H by segment address 01FF on the AT89S8252",
+       Rec(0, 2, {0x01, 0xFF}) + crlf + Rec(0x000E, 0, {1, 2, 3}) + crlf + kEnd, 8192,
+       HexFault::BeyondFlash, 0x2000, false, 0x1FFE},
       {"extended address with one data byte", Rec(0, 4, {0}) + crlf + kEnd, 12288,
        HexFault::Format, 0, false},
       {"record type 06", Rec(0, 6, {1}) + crlf + kEnd, 12288, HexFault::Format, 0, false},
       {"last byte of the AT89S53", Rec(0x2FFF, 0, {1}) + crlf + kEnd, 12288, HexFault::None, 0,
        false},
       {"record crossing 3000H", Rec(0x2FFF, 0, {1, 2}) + crlf + kEnd, 12288,
-       HexFault::BeyondFlash, 0x2FFF, false},
+       HexFault::BeyondFlash, 0x3000, false, 0x2FFF},
       {"record at 2000H on the AT89S8252", Rec(0x2000, 0, {1}) + crlf + kEnd, 8192,
        HexFault::BeyondFlash, 0x2000, false},
       {"record wrapping past FFFFH", Rec(0xFFFF, 0, {1, 2, 3}) + crlf + kEnd, 12288,
@@ -99,6 +111,7 @@ TEST(CheckHexText, TableOfGoodAndBadFiles) {
     EXPECT_EQ(check.fault, c.fault);
     if (c.fault == HexFault::BeyondFlash) {
       EXPECT_EQ(check.address, c.address);
+      EXPECT_EQ(check.start, c.start ? c.start : c.address);
       EXPECT_EQ(check.extended, c.extended);
     }
   }

@@ -27,8 +27,14 @@ class PortBackend {
   virtual uint8_t ReadRegister(uint16_t address) = 0;
   virtual void WriteRegister(uint16_t address, uint8_t value) = 0;
   virtual void Wait(std::chrono::nanoseconds duration) = 0;
-  // Makes the state durable (the simulator's image); hardware has none.
+  // Makes the state durable (the simulator's image); hardware has none. A
+  // save that fails shows in Fault.
   virtual void Save() {}
+  // What went wrong with the port: a register access the system refused, or
+  // a save that failed; one line naming the device or file and the reason.
+  // Empty while all is well. The core checks it after every instruction and
+  // at the end of every operation, and stops the run with the chip released.
+  virtual std::string Fault() const { return {}; }
 };
 
 struct PortOpening {

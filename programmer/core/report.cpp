@@ -17,11 +17,22 @@ constexpr HexFaultMessage kHexFaultMessages[] = {
 };
 
 std::string BeyondFlashText(const CoreSettings& s, const HexCheck& check) {
-  char text[120];
-  std::snprintf(text, sizeof text, "%s %04XH lies beyond the flash memory (0000H-%04XH)",
-                check.extended ? "Extended address" : "Record at address",
-                static_cast<unsigned>(check.address),
-                static_cast<unsigned>(s.chip->flashSize - 1));
+  char text[160];
+  const unsigned last = s.chip->flashSize - 1;
+  if (check.extended) {
+    std::snprintf(text, sizeof text,
+                  "Extended address %04XH lies beyond the flash memory (0000H-%04XH)",
+                  static_cast<unsigned>(check.address), last);
+  } else if (check.start == check.address) {
+    std::snprintf(text, sizeof text,
+                  "Record at address %04XH lies beyond the flash memory (0000H-%04XH)",
+                  static_cast<unsigned>(check.address), last);
+  } else {
+    // The record starts inside the flash and runs past its end.
+    std::snprintf(text, sizeof text,
+                  "Record at address %04XH reaches %04XH, beyond the flash memory (0000H-%04XH)",
+                  static_cast<unsigned>(check.start), static_cast<unsigned>(check.address), last);
+  }
   return text;
 }
 

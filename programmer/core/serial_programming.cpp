@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "cable.h"
 #include "interrupt.h"
@@ -32,17 +33,6 @@ void WritePort(CoreSettings& s, uint16_t address, uint8_t value) {
   if (s.port) s.port->WriteRegister(address, value);
 }
 
-// Between instructions a pending Ctrl-C or SIGTERM ends the program with the
-// chip released and the simulator's image saved.
-void CheckInterrupt(CoreSettings& s) {
-  if (!InterruptRequested()) return;
-  EndProgram(s);
-  Tell(s, nullptr, CoreMessage::Interrupted);
-  ClosePort(s);
-  std::fflush(nullptr);
-  std::_Exit(1);
-}
-
 // A wait of the plan; the front ends that have none there do not wait.
 void PlannedWait(CoreSettings& s, uint32_t multiple) {
   if (multiple > 0) Delay(s, multiple);
@@ -58,7 +48,7 @@ int WriteLockBits(CoreSettings& s, OwnerWindow owner, const Instruction& instruc
   PlannedWait(s, s.frontEnd->waits.afterLock);
   Tell(s, owner, CoreMessage::LockDone);
   EndProgram(s);
-  return 0;
+  return CheckPort(s, owner);
 }
 
 }  // namespace
@@ -87,10 +77,44 @@ int SetLPT(CoreSettings& s, uint8_t LPT) {
   return s.port ? 0 : 1;
 }
 
-void ClosePort(CoreSettings& s) {
-  if (!s.port) return;
+int ClosePort(CoreSettings& s) {
+  if (!s.port) return 0;
   s.port->Save();
+  std::string fault = s.port->Fault();
   s.port.reset();
+  if (fault.empty() || fault == s.faultShown) return 0;
+  s.faultShown = fault;
+  Tell(s, nullptr, CoreMessage::PortFailed, fault);
+  return 1;
+}
+
+int CheckPort(CoreSettings& s, OwnerWindow owner) {
+  if (!s.port) return 0;
+  std::string fault = s.port->Fault();
+  if (fault.empty()) return 0;
+  s.faultShown = fault;
+  Tell(s, owner, CoreMessage::PortFailed, fault);
+  EndProgram(s);
+  return 1;
+}
+
+void CheckInterrupt(CoreSettings& s) {
+  if (InterruptRequested()) EndInterruptedRun(s);
+}
+
+void EndInterruptedRun(CoreSettings& s) {
+  EndProgram(s);
+  Tell(s, nullptr, CoreMessage::Interrupted);
+  const int signal = InterruptSignal();
+  char note[160];
+  std::snprintf(note, sizeof note,
+                "Interrupted by signal %d (%s): the chip may be partly programmed; "
+                "program it again",
+                signal, signal ? strsignal(signal) : "none");
+  Tell(s, nullptr, CoreMessage::InterruptNote, note);
+  ClosePort(s);
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 void SetClock(CoreSettings& s) {
@@ -167,6 +191,8 @@ SerialTransfer ShiftInstruction(CoreSettings& s, const Instruction& SerialData) 
 int SendInstructionFormat(CoreSettings& s, OwnerWindow owner, const Instruction& SerialData) {
   CheckInterrupt(s);
   SerialTransfer transfer = ShiftInstruction(s, SerialData);
+  // A port that failed makes the echo meaningless: its own message says why.
+  if (CheckPort(s, owner)) return 1;
   uint8_t echoByte = s.frontEnd->echoByte;
   if (SerialData[echoByte] != transfer.SerialDataOutput[echoByte + 1]) {
     ++s.error;
@@ -211,6 +237,7 @@ int ChipErase(CoreSettings& s, OwnerWindow owner) {
   if (s.frontEnd->eraseIgnoresEcho) s.error = 0;
   if (SendInstructionFormat(s, owner, Chip_Er)) return 1;
   EndProgram(s);
+  if (CheckPort(s, owner)) return 1;
   PlannedWait(s, s.frontEnd->waits.afterErase);
   Tell(s, owner, CoreMessage::EraseDone);
   return 0;

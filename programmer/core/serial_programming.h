@@ -31,8 +31,18 @@ void Delay(CoreSettings& s, uint32_t multiple);
 void InitialReset(CoreSettings& s);
 void EndProgram(CoreSettings& s);
 
-// Saves the simulator's image (if any) and closes the port.
-void ClosePort(CoreSettings& s);
+// Saves the simulator's image (if any) and closes the port. Returns 1,
+// after the message, when the save failed.
+int ClosePort(CoreSettings& s);
+
+// When the port has a fault (Fault), shows it, releases the chip and
+// returns 1; 0 otherwise.
+int CheckPort(CoreSettings& s, OwnerWindow owner);
+
+// When a signal asked for the end of the run: releases the chip, says so,
+// saves the simulator's image and ends the program with status 1.
+void CheckInterrupt(CoreSettings& s);
+[[noreturn]] void EndInterruptedRun(CoreSettings& s);
 
 using Instruction = std::array<uint8_t, 3>;
 

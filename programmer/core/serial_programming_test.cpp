@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <csignal>
 #include <sstream>
@@ -334,14 +336,23 @@ TEST_P(FrontEndTest, InterruptReleasesTheChipAndSavesTheImage) {
         auto write = bench.chip->trace;
         bench.chip->trace = [write](const std::string& line) {
           write(line);
-          if (line.find(" AC 53 ") != std::string::npos) std::raise(SIGTERM);
+          if (line.find(" AC 53 ") == std::string::npos) return;
+          std::raise(SIGTERM);
+          // An event loop learns of it from the descriptor (while a message
+          // box of the core's is up); the core at the next instruction.
+          pollfd notice{};
+          notice.fd = InterruptNoticeDescriptor();
+          notice.events = POLLIN;
+          if (poll(&notice, 1, 0) != 1) std::exit(3);
         };
         InstallInterruptHandlers();
         RunGuard guard;
         ChipErase(bench.s, nullptr);
         std::exit(0);
       },
-      ::testing::ExitedWithCode(1), "");
+      ::testing::ExitedWithCode(1),
+      "^Interrupted by signal 15 \\(Terminated\\): the chip may be partly programmed; "
+      "program it again\n$");
   std::string bytes = dir.Read("chip.bin");
   ASSERT_EQ(bytes.size(), GetParam().chip->flashSize);
   EXPECT_EQ(static_cast<uint8_t>(bytes[7]), 0x42) << "saved, and not erased";

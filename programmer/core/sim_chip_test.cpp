@@ -229,11 +229,13 @@ TEST(SimPort, ImageAndLockFileSurviveARun) {
   EXPECT_EQ(std::filesystem::file_size(image), 12288u);
   EXPECT_EQ(kit::test::ReadFile(LockFileName(image)), "LB1 LB2\n");
 
-  SimPort again(kAT89S53, ImageOptions(image));
   std::string error;
-  ASSERT_TRUE(again.Open(error)) << error;
-  EXPECT_EQ(again.chip.flash[5], 0x12);
-  EXPECT_EQ(again.chip.lockBits, kLockBit1 | kLockBit2);
+  {
+    SimPort again(kAT89S53, ImageOptions(image));
+    ASSERT_TRUE(again.Open(error)) << error;
+    EXPECT_EQ(again.chip.flash[5], 0x12);
+    EXPECT_EQ(again.chip.lockBits, kLockBit1 | kLockBit2);
+  }
 
   // The same image is the wrong size for the other chip.
   SimPort other(kAT89S8252, ImageOptions(image));

@@ -4,9 +4,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string_view>
 
 #include "cable.h"
@@ -21,44 +18,12 @@ constexpr uint8_t kStatusIdleBits = 0x9F;
 static_assert((kStatusIdleBits & Wiring(CableLine::MISO).mask) == 0);
 static_assert(Wiring(CableLine::MISO).registerOffset == kStatusOffset);
 
-struct LockBitName {
-  uint8_t bit;
-  std::string_view name;
-};
-constexpr LockBitName kLockBitNames[] = {
-    {kLockBit1, "LB1"}, {kLockBit2, "LB2"}, {kLockBit3, "LB3"}};
-
-std::string LockText(uint8_t bits) {
-  std::string text;
-  for (const auto& entry : kLockBitNames) {
-    if (bits & entry.bit) {
-      if (!text.empty()) text += ' ';
-      text += entry.name;
-    }
-  }
-  return text.empty() ? "none" : text;
-}
-
-uint8_t ParseLockText(const std::string& text) {
-  uint8_t bits = 0;
-  std::istringstream words(text);
-  std::string word;
-  while (words >> word) {
-    for (const auto& entry : kLockBitNames) {
-      if (word == entry.name) bits |= entry.bit;
-    }
-  }
-  return bits;
-}
-
 bool ParseUnsigned(std::string_view text, unsigned& value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
 }  // namespace
-
-std::string LockFileName(const std::string& image) { return image + ".lock"; }
 
 PortOpening OpenSimPort(const std::string& image, const ChipTraits& chip) {
   PortOpening result;
@@ -119,36 +84,12 @@ SimPort::SimPort(const ChipTraits& chipKind, SimOptions options)
 SimPort::~SimPort() {
   Save();
   if (trace_) std::fclose(trace_);
+  CloseSimImage(file_);
 }
 
 bool SimPort::Open(std::string& error) {
-  const std::string& image = options_.image;
-  if (!image.empty()) {
-    std::ifstream in(image, std::ios::binary);
-    if (in) {
-      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
-      if (bytes.size() != chip.flash.size()) {
-        error = "sim:" + image + ": the image has " + std::to_string(bytes.size()) +
-                " bytes, the " + std::string(chip.traits->chipName) +
-                "'s flash has " + std::to_string(chip.flash.size());
-        return false;
-      }
-      chip.flash = std::move(bytes);
-      std::ifstream lock(LockFileName(image));
-      std::string text((std::istreambuf_iterator<char>(lock)), std::istreambuf_iterator<char>());
-      chip.lockBits = ParseLockText(text);
-    } else {
-      // A missing image is a new, erased chip; creating it now reports an
-      // unusable path before anything is done.
-      imageMissing_ = true;
-      Save();
-      if (!std::ifstream(image)) {
-        error = "sim:" + image + ": cannot create the image: " + std::strerror(errno);
-        return false;
-      }
-    }
-  }
+  // The trace first: a trace that cannot be written stops the run before
+  // the image is created or locked.
   if (!options_.trace.empty()) {
     trace_ = std::fopen(options_.trace.c_str(), "w");
     if (!trace_) {
@@ -156,6 +97,13 @@ bool SimPort::Open(std::string& error) {
       return false;
     }
     chip.trace = [this](const std::string& line) { std::fprintf(trace_, "%s\n", line.c_str()); };
+  }
+  if (!options_.image.empty()) {
+    if (!OpenSimImage(file_, options_.image, *chip.traits, chip.flash, chip.lockBits, error)) {
+      return false;
+    }
+    savedFlash_ = chip.flash;
+    savedLockBits_ = chip.lockBits;
   }
   return true;
 }
@@ -236,16 +184,20 @@ void SimPort::Wait(std::chrono::nanoseconds duration) {
 }
 
 void SimPort::Save() {
-  if (trace_) std::fflush(trace_);
-  if (options_.image.empty()) return;
-  if (!chip.flashChanged && !imageMissing_) return;
-  std::ofstream out(options_.image, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(chip.flash.data()),
-            static_cast<std::streamsize>(chip.flash.size()));
-  std::ofstream lock(LockFileName(options_.image), std::ios::trunc);
-  lock << LockText(chip.lockBits) << '\n';
+  if (trace_ && std::fflush(trace_) != 0 && traceFault_.empty()) {
+    traceFault_ = "SPI_SIM_TRACE=" + options_.trace + ": " + std::strerror(errno);
+  }
+  if (file_.fd < 0 || !chip.flashChanged) return;
+  const bool flashChanged = chip.flash != savedFlash_;
+  const bool lockChanged = chip.lockBits != savedLockBits_ || file_.lockFileMissing;
+  saveFault_ = SaveSimImage(file_, flashChanged ? &chip.flash : nullptr,
+                            lockChanged ? &chip.lockBits : nullptr);
+  if (!saveFault_.empty()) return;  // tried again at the next save
+  savedFlash_ = chip.flash;
+  savedLockBits_ = chip.lockBits;
   chip.flashChanged = false;
-  imageMissing_ = false;
 }
+
+std::string SimPort::Fault() const { return saveFault_.empty() ? traceFault_ : saveFault_; }
 
 }  // namespace flix

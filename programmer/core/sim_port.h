@@ -11,6 +11,7 @@
 
 #include "port_io.h"
 #include "sim_chip.h"
+#include "sim_image.h"
 
 namespace flix {
 
@@ -30,9 +31,6 @@ struct SimOptions {
 // returns false with `error` set.
 bool SimOptionsFromEnvironment(SimOptions& options, std::string& error);
 
-// The lock bits live beside the image in IMAGE.lock.
-std::string LockFileName(const std::string& image);
-
 // The simulator as a port backend, for SPI_PORT=sim:IMAGE: the image and the
 // SPI_SIM_* settings from the environment. It serves both printer ports.
 PortOpening OpenSimPort(const std::string& image, const ChipTraits& chip);
@@ -42,14 +40,16 @@ class SimPort : public PortBackend {
   SimPort(const ChipTraits& chip, SimOptions options);
   ~SimPort() override;
 
-  // Loads the image and lock file (an absent image starts erased) and opens
-  // the trace; false with `error` set when that fails.
+  // Opens the trace, then locks and loads the image and lock file (an
+  // absent image is created erased); false with `error` set when that
+  // fails, before anything has been changed but the trace file.
   bool Open(std::string& error);
 
   uint8_t ReadRegister(uint16_t address) override;
   void WriteRegister(uint16_t address, uint8_t value) override;
   void Wait(std::chrono::nanoseconds duration) override;
   void Save() override;
+  std::string Fault() const override;
 
   SimChip chip;
   uint64_t nowNs = 0;               // the virtual clock
@@ -68,8 +68,12 @@ class SimPort : public PortBackend {
 
   SimOptions options_;
   Registers lpt1_, lpt2_;
-  bool lockChanged_ = false;
-  bool imageMissing_ = false;
+  SimImageFile file_;
+  // What the files hold, so that a save writes only what changed.
+  std::vector<uint8_t> savedFlash_;
+  uint8_t savedLockBits_ = 0;
+  std::string saveFault_;   // the last save's failure, "" once one succeeds
+  std::string traceFault_;  // the first failed write of the trace
   std::FILE* trace_ = nullptr;
 };
 

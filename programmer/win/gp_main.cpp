@@ -1,11 +1,13 @@
 #include "gp_main.h"
 
 #include "chip_texts.h"
+#include "interrupt.h"
 #include "main_window.h"
 #include "resource.h"
 #include "serial_programming.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 
 namespace flix {
 
@@ -15,10 +17,18 @@ int GpMain(int argc, char** argv, const ChipTraits& chip) {
   QGuiApplication::setDesktopFileName(QString::fromUtf8(ChipTextsOf(chip.chip).desktopName));
   ProgramState state(chip);
   Instance instance{&state, &ModuleResourcesOf(chip.chip)};
+  // Ctrl-C, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE: between commands the
+  // program ends at once (the chip is released and the image saved after
+  // every command); during one the core stops between instructions, and
+  // while one of its message boxes is up, the notice ends the run here.
+  InstallInterruptHandlers();
+  QSocketNotifier interrupted(InterruptNoticeDescriptor(), QSocketNotifier::Read);
+  QObject::connect(&interrupted, &QSocketNotifier::activated,
+                   [&state] { EndInterruptedRun(state.core); });
   // The command line is not used.
   const int code = WINMAIN(&instance, nullptr, "", SW_SHOWNORMAL);
-  ClosePort(state.core);
-  return code;
+  const int closed = ClosePort(state.core);
+  return code != 0 ? code : closed;
 }
 
 }  // namespace flix
