@@ -49,7 +49,7 @@ int32_t FileSize(std::FILE* stream) {
   if (here < 0 || std::fseek(stream, 0, SEEK_END) != 0) return -1;
   long length = std::ftell(stream);
   std::fseek(stream, here, SEEK_SET);
-  return length < 0 || length > INT32_MAX ? -1 : static_cast<int32_t>(length);
+  return length < 0 || length > kLargestHexFile ? -1 : static_cast<int32_t>(length);
 }
 
 int LoadFile(CoreSettings& s, const char* filename) {
@@ -88,6 +88,7 @@ int GetHex(CoreSettings& s, OwnerWindow owner, std::string_view text) {
   while (true) {
     HexCheck check = ReadAndJudge(text, pos, record, s.chip->flashSize);
     if (check.fault != HexFault::None) return FailOnHex(s, owner, check);
+    s.progress.textRead = pos + 1;
     if (RecordCarriesCode(record) &&
         WriteProgramMemory(s, owner, record.Address, record.Data.data(), record.ByteCount)) {
       return 1;
@@ -97,9 +98,13 @@ int GetHex(CoreSettings& s, OwnerWindow owner, std::string_view text) {
 }
 
 int WriteFlash(CoreSettings& s, OwnerWindow owner, const char* text) {
+  return WriteFlash(s, owner, text ? std::string_view(text) : std::string_view());
+}
+
+int WriteFlash(CoreSettings& s, OwnerWindow owner, std::string_view whole) {
   if (!s.port) return ReportPortMissing(s, owner);
   RunGuard guard;
-  std::string_view whole = text ? std::string_view(text) : std::string_view();
+  s.progress = RunProgress{0, 0, whole.size()};
   if (CheckHex(s, owner, whole)) return 1;
   InitialReset(s);
   if (ProgramEnable(s, owner)) return 1;
