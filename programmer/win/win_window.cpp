@@ -400,7 +400,10 @@ void ReleaseCapture() {
 HWND SuspendCapture() {
   ThreadQueue& q = CurrentQueue();
   HWND had = q.capture;
-  if (had && IsWindow(had)) had->widget->releaseMouse();
+  if (had && IsWindow(had)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);  // drops the input given meanwhile, as above
+    had->widget->releaseMouse();
+  }
   q.capture = nullptr;
   return had;
 }
