@@ -602,13 +602,15 @@ TEST_F(MainWindowTest, MessageBoxTakesTheCaptureWhileShown) {
 
   QWidget* grabberWhileShown = frame;
   bool clicked = false;
-  QTimer::singleShot(0, [&] {
+  QTimer answer;  // looks until the box is up, then clicks its Ok
+  QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
+    if (!box || clicked) return;
     grabberWhileShown = QWidget::mouseGrabber();
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     clicked = true;
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
+  answer.start(10);
   EXPECT_EQ(MessageBox(hWnd, "Loading Complete  &  Runing  Program", "Loading Complete", MB_OK | MB_ICONASTERISK),
             IDOK);
   EXPECT_TRUE(clicked);
