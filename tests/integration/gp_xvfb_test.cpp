@@ -107,6 +107,8 @@ class GpInXvfb : public ::testing::Test {
     options.env["SPI_PORT"] = "sim:" + dir_.Path("chip.bin");
     options.env["SPI_SIM_TRACE"] = dir_.Path("trace.txt");
     options.env["XDG_RUNTIME_DIR"] = dir_.path().string();
+    // Under the sanitizers: the system libraries' own leaks are not ours.
+    options.env["LSAN_OPTIONS"] = "suppressions=" + (kit::test::SourceDir() / "tests/integration/lsan-x11.supp").string();
     options.unset = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE",
                      "WAYLAND_DISPLAY", "SPI_SIM_FAULT", "SPI_SIM_LPT"};
     gp_ = std::make_unique<ChildProcess>(kit::test::BuiltProgram("gp53"), std::vector<std::string>{}, options);
@@ -116,15 +118,18 @@ class GpInXvfb : public ::testing::Test {
   }
 
   // Ends the program through Exit and its confirmation, so that the
-  // simulator saves the image; false when it did not end.
-  bool Exit() {
+  // simulator saves the image.
+  ::testing::AssertionResult Exit() {
     Keys({"alt+x", "Return"});
-    if (WaitWindow("^Exit$").empty()) return false;
+    if (WaitWindow("^Exit$").empty()) return ::testing::AssertionFailure() << "no Exit dialog";
     Keys({"Return"});
-    if (!WaitFor([&] { return Windows("^FLIX53").empty(); })) return false;
+    if (!WaitFor([&] { return Windows("^FLIX53").empty(); }))
+      return ::testing::AssertionFailure() << "the main window stayed";
     const kit::test::ProcessResult result = gp_->Wait();
     gp_.reset();
-    return result.status == 0;
+    if (result.status != 0)
+      return ::testing::AssertionFailure() << "gp53 ended with status " << result.status << ": " << result.err;
+    return ::testing::AssertionSuccess();
   }
 
   kit::test::ProcessResult Xdo(const std::vector<std::string>& args) {
