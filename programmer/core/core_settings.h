@@ -19,7 +19,7 @@ using OwnerWindow = void*;
 // How far a chip operation has come, for a front end's progress display.
 struct RunProgress {
   uint16_t address = 0;      // the code address last sent to the chip
-  std::size_t textRead = 0;  // characters of the HEX text read so far
+  std::size_t textRead = 0;  // characters of the HEX text read so far (all at its end record)
   std::size_t textSize = 0;  // of the whole text; 0 before the first write
 };
 

@@ -88,7 +88,8 @@ int GetHex(CoreSettings& s, OwnerWindow owner, std::string_view text) {
   while (true) {
     HexCheck check = ReadAndJudge(text, pos, record, s.chip->flashSize);
     if (check.fault != HexFault::None) return FailOnHex(s, owner, check);
-    s.progress.textRead = pos + 1;
+    // What follows the end record is never looked at: the text is done.
+    s.progress.textRead = record.Record == 0x01 ? text.size() : pos + 1;
     if (RecordCarriesCode(record) &&
         WriteProgramMemory(s, owner, record.Address, record.Data.data(), record.ByteCount)) {
       return 1;

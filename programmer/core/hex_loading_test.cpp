@@ -161,6 +161,7 @@ TEST(WindowedWriteFlash, FrontEndIsCalledBeforeEachInstructionWithTheProgress) {
     EXPECT_EQ(calls[i].progress.address, addresses[i - 1]);
     EXPECT_EQ(calls[i].progress.textRead, i <= 2 ? firstRecordEnd : secondRecordEnd);
   }
+  EXPECT_EQ(bench.s.progress.textRead, text.size());  // the end record ends the text
 }
 
 TEST(WindowedWriteFlash, TextOfAKnownLengthIsReadWholePastANul) {
