@@ -1,7 +1,9 @@
 // Benchmark (not a test): programming a full 12 KB image into the simulated
 // AT89S53 with each front end's settings (command line: timedelay 1;
 // windowed: milsec 30000), and the cost of real sleeping over the waits
-// asked for.
+// asked for. The windowed run is measured once more with a front end called
+// between instructions the way gp53's is: it reads the clock every time and
+// acts at most every 50 ms.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -40,14 +42,23 @@ struct Figures {
   bool imageRight;
   int status;
   unsigned instructions;
+  unsigned long calls;  // of the front end between instructions
 };
 
 const ChipTraits& kChip = kAT89S53;
 
 // Erases the chip and writes `length` bytes, as the front end's program
 // does it.
-Figures Program(const FrontEnd& frontEnd, std::size_t length, bool realTime) {
+Figures Program(const FrontEnd& frontEnd, std::size_t length, bool realTime, bool called = false) {
   CoreSettings s(frontEnd, kChip);
+  unsigned long calls = 0;
+  if (called) {
+    s.betweenInstructions = [&calls, next = std::chrono::steady_clock::time_point{}](const RunProgress&) mutable {
+      ++calls;
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= next) next = now + std::chrono::milliseconds(50);
+    };
+  }
   SimOptions options;
   options.realTime = realTime;
   auto owned = std::make_unique<SimPort>(kChip, options);
@@ -81,7 +92,7 @@ Figures Program(const FrontEnd& frontEnd, std::size_t length, bool realTime) {
   std::fclose(s.console);
   return {cpu, wall, static_cast<double>(sim->nowNs) * 1e-9,
           static_cast<double>(sim->requestedWaitNs) * 1e-9, sim->waitCount, right, status,
-          sim->chip.instructionCount};
+          sim->chip.instructionCount, calls};
 }
 
 bool Bench(const FrontEnd& frontEnd, const char* settings) {
@@ -98,6 +109,16 @@ bool Bench(const FrontEnd& frontEnd, const char* settings) {
               full.virtualSeconds, full.requestedWaitSeconds,
               full.virtualSeconds - full.requestedWaitSeconds);
   std::printf("  instructions sent      %u\n", full.instructions);
+
+  if (&frontEnd == &kWindowed) {
+    Figures served = Program(frontEnd, kChip.flashSize, false, true);
+    std::printf("\nFull image, virtual clock, front end called between instructions:\n");
+    std::printf("  result                 %s\n", served.status == 0 && served.imageRight
+                                                    ? "flash holds the image" : "FAILED");
+    std::printf("  CPU time               %.3f s (%.2f us per byte, %lu calls)\n", served.cpuSeconds,
+                served.cpuSeconds * 1e6 / kChip.flashSize, served.calls);
+    full.imageRight = full.imageRight && served.imageRight && served.status == 0;
+  }
 
   const std::size_t shortLength = 200;
   Figures real = Program(frontEnd, shortLength, true);

@@ -1,6 +1,7 @@
 // The programming core's state: one record, passed to every operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -14,6 +15,13 @@
 namespace flix {
 
 using OwnerWindow = void*;
+
+// How far a chip operation has come, for a front end's progress display.
+struct RunProgress {
+  uint16_t address = 0;      // the code address last sent to the chip
+  std::size_t textRead = 0;  // characters of the HEX text read so far (all at its end record)
+  std::size_t textSize = 0;  // of the whole text; 0 before the first write
+};
 
 struct CoreSettings {
   // The program's front end and chip, fixed for its run.
@@ -54,6 +62,12 @@ struct CoreSettings {
   std::function<void(OwnerWindow owner, const char* text, const char* caption,
                      MessageIcon icon)>
       messageBox;
+
+  // Called before each instruction of a chip operation, so that a front end
+  // can keep its window painted and show `progress` while the operation
+  // runs; it must not touch the port. Empty: nothing is called.
+  std::function<void(const RunProgress&)> betweenInstructions;
+  RunProgress progress;
 };
 
 }  // namespace flix

@@ -93,7 +93,7 @@ int32_t FileSize(std::FILE* stream) {
   if (here < 0 || std::fseek(stream, 0, SEEK_END) != 0) return -1;
   long length = std::ftell(stream);
   std::fseek(stream, here, SEEK_SET);
-  return length < 0 || length > INT32_MAX ? -1 : static_cast<int32_t>(length);
+  return length < 0 || length > kLargestHexFile ? -1 : static_cast<int32_t>(length);
 }
 
 int LoadFile(CoreSettings& s, const char* filename) {
@@ -138,6 +138,8 @@ int GetHex(CoreSettings& s, OwnerWindow owner, std::string_view text) {
     HexCheck check = ReadAndJudge(text, pos, record, s.chip->flashSize, base);
     if (check.fault != HexFault::None) return FailOnHex(s, owner, check);
     // Judged to lie inside the flash, so the address fits 16 bits.
+    // What follows the end record is never looked at: the text is done.
+    s.progress.textRead = record.Record == 0x01 ? text.size() : pos + 1;
     if (RecordCarriesCode(record) &&
         WriteProgramMemory(s, owner, static_cast<uint16_t>(base + record.Address),
                            record.Data.data(), record.ByteCount)) {
@@ -148,9 +150,13 @@ int GetHex(CoreSettings& s, OwnerWindow owner, std::string_view text) {
 }
 
 int WriteFlash(CoreSettings& s, OwnerWindow owner, const char* text) {
+  return WriteFlash(s, owner, text ? std::string_view(text) : std::string_view());
+}
+
+int WriteFlash(CoreSettings& s, OwnerWindow owner, std::string_view whole) {
   if (!s.port) return ReportPortMissing(s, owner);
   RunGuard guard;
-  std::string_view whole = text ? std::string_view(text) : std::string_view();
+  s.progress = RunProgress{0, 0, whole.size()};
   if (CheckHex(s, owner, whole)) return 1;
   InitialReset(s);
   if (ProgramEnable(s, owner)) return 1;

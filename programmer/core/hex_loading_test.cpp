@@ -161,6 +161,48 @@ TEST_P(BadFileTest, BadFilesLeaveTheChipUntouched) {
   }
 }
 
+TEST(WindowedWriteFlash, FrontEndIsCalledBeforeEachInstructionWithTheProgress) {
+  // Two records of two bytes, then the end: Programming Enable and four
+  // Write Code Byte instructions, each announced before it is sent.
+  const std::string text = ":02010000AABB98\r\n:02010200CCDD52\r\n:00000001FF\r\n";
+  CoreBench bench({&kWindowed, &kAT89S53});
+  struct Call {
+    std::size_t sentBefore;
+    RunProgress progress;
+  };
+  std::vector<Call> calls;
+  bench.s.betweenInstructions = [&](const RunProgress& p) { calls.push_back({bench.Sent().size(), p}); };
+  int owner = 0;
+  ASSERT_EQ(WriteFlash(bench.s, &owner, text.c_str()), 0);
+  ASSERT_EQ(calls.size(), 5u);
+  const std::size_t firstRecordEnd = text.find('\r');
+  const std::size_t secondRecordEnd = text.find('\r', firstRecordEnd + 1);
+  const uint16_t addresses[] = {0x0100, 0x0101, 0x0102, 0x0103};
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(calls[i].sentBefore, i);
+    EXPECT_EQ(calls[i].progress.textSize, text.size());
+    if (i == 0) continue;  // Programming Enable
+    EXPECT_EQ(calls[i].progress.address, addresses[i - 1]);
+    EXPECT_EQ(calls[i].progress.textRead, i <= 2 ? firstRecordEnd : secondRecordEnd);
+  }
+  EXPECT_EQ(bench.s.progress.textRead, text.size());  // the end record ends the text
+}
+
+TEST(WindowedWriteFlash, TextOfAKnownLengthIsReadWholePastANul) {
+  // The command line reads a NUL between records like any other character;
+  // so does the windowed write given the text's length.
+  const std::string text = std::string(":0100000055AA\r\n") + '\0' + ":010001006698\r\n:00000001FF\r\n";
+  CoreBench bench({&kWindowed, &kAT89S53});
+  int owner = 0;
+  EXPECT_EQ(WriteFlash(bench.s, &owner, std::string_view(text)), 0);
+  EXPECT_EQ(bench.chip->flash[0], 0x55);
+  EXPECT_EQ(bench.chip->flash[1], 0x66);
+  CoreBench cut({&kWindowed, &kAT89S53});
+  EXPECT_EQ(WriteFlash(cut.s, &owner, text.c_str()), 1);  // the NUL ends a C string
+  EXPECT_EQ(cut.chip->flash[0], 0xFF);
+}
+
 TEST(GetHex, ChecksumFailureAfterEarlierRecordsWereWritten) {
   // Without the whole-text check GetHex stops at the bad record.
   CoreBench bench({&kCommandLine, &kAT89S53});

@@ -190,6 +190,7 @@ SerialTransfer ShiftInstruction(CoreSettings& s, const Instruction& SerialData) 
 
 int SendInstructionFormat(CoreSettings& s, OwnerWindow owner, const Instruction& SerialData) {
   CheckInterrupt(s);
+  if (s.betweenInstructions) s.betweenInstructions(s.progress);
   SerialTransfer transfer = ShiftInstruction(s, SerialData);
   // A port that failed makes the echo meaningless: its own message says why.
   if (CheckPort(s, owner)) return 1;
@@ -217,6 +218,7 @@ int ProgramEnable(CoreSettings& s, OwnerWindow owner) {
 int WriteProgramMemory(CoreSettings& s, OwnerWindow owner, uint16_t address,
                        const uint8_t* ptrData, uint8_t DataCounter) {
   for (uint8_t i = 0; i < DataCounter; ++i) {
+    s.progress.address = address;
     if (SendInstructionFormat(s, owner, WriteCodeByte(*s.chip, address, *ptrData))) return 1;
     if (s.frontEnd->showsAddresses) {
       // Backspaced, so that each address overwrites the one before.

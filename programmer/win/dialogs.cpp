@@ -8,6 +8,8 @@ namespace flix {
 
 namespace {
 
+constexpr const char* kDelayRefused = "Enter a delay value from 0 to 65535.";
+
 // The erase and lock confirmations: Ok ends with 1, Cancel (Escape, Close)
 // with 0.
 BOOL Confirmation(HWND hDlg, UINT message, WPARAM wParam) {
@@ -84,8 +86,18 @@ BOOL SETINGDELAY(ProgramState& ps, HWND hDlg, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case WM_COMMAND:
       if (wParam == IDOK) {
-        // Text that is not a number from 0 to 65535 reads as 0.
-        ps.core.milsec = GetDlgItemInt(hDlg, IDC_DELAY, nullptr, FALSE) & 0xFFFF;
+        // Text that is not a number from 0 to 65535 is refused, not read as
+        // 0: a delay of 0 by a typing error fails every write that follows.
+        BOOL translated = FALSE;
+        const UINT value = GetDlgItemInt(hDlg, IDC_DELAY, &translated, FALSE);
+        if (!translated) {
+          MessageBox(hDlg, kDelayRefused, nullptr, MB_OK | MB_ICONEXCLAMATION);
+          SetDlgItemInt(hDlg, IDC_DELAY, ps.core.milsec & 0xFFFF, FALSE);
+          SendDlgItemMessage(hDlg, IDC_DELAY, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
+          SetFocus(GetDlgItem(hDlg, IDC_DELAY));
+          return TRUE;
+        }
+        ps.core.milsec = value & 0xFFFF;
         EndDialog(hDlg, 1);
         return TRUE;
       }

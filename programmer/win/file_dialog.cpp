@@ -6,6 +6,7 @@
 // refused with a message box and leaves the state as it was.
 #include "dialogs.h"
 
+#include "hex_loading.h"
 #include "resource.h"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ namespace {
 constexpr int kNameCapacity = sizeof(FileDialogState::OpenName) - 1;  // 127
 constexpr int kSpecCapacity = sizeof(FileDialogState::DefSpec) - 1;   // 12
 constexpr int kExtCapacity = sizeof(FileDialogState::DefExt) - 1;     // a dot and 3
-constexpr long kLargestFile = 32767;
+// The command line's limit: every file it takes, this dialog takes.
+constexpr long kLargestFile = kLargestHexFile;
 
 constexpr const char* kNameTooLong = "File name too long.";
 constexpr const char* kSpecTooLong = "File pattern too long.";
@@ -136,7 +138,13 @@ BOOL LOADPROGRAMTOBUFFER(ProgramState& ps, HWND hDlg, UINT message, WPARAM wPara
 void UpdateListBox(ProgramState& ps, HWND hDlg) {
   const FileDialogState& fd = ps.fileDialog;
   std::snprintf(ps.str, sizeof ps.str, "%s%s", fd.DefPath, fd.DefSpec);
-  DlgDirList(hDlg, ps.str, IDC_FILES, IDC_PATH, DDL_DRIVES | DDL_DIRECTORY);
+  if (!DlgDirList(hDlg, ps.str, IDC_FILES, IDC_PATH, DDL_DRIVES | DDL_DIRECTORY)) {
+    // The remembered prefix names no directory from where the last listing
+    // left off (after sub/*.hex it looks for sub inside sub): the pattern is
+    // listed there, in the remembered folder, rather than nothing at all.
+    std::snprintf(ps.str, sizeof ps.str, "%s", fd.DefSpec);
+    DlgDirList(hDlg, ps.str, IDC_FILES, IDC_PATH, DDL_DRIVES | DDL_DIRECTORY);
+  }
   SetDlgItemText(hDlg, IDC_FILENAME, fd.DefSpec);
 }
 

@@ -6,12 +6,22 @@
 #include "resource.h"
 #include "serial_programming.h"
 
+#include "kit_version.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
+
+#include <cstdio>
+#include <cstring>
 
 namespace flix {
 
 int GpMain(int argc, char** argv, const ChipTraits& chip) {
+  // Answered before Qt starts: no window, no display needed, no port.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s (%s) %s\n", ChipTextsOf(chip.chip).desktopName, chip.chipName.data(), KIT_VERSION);
+    return 0;
+  }
   QApplication app(argc, argv);
   // Lets the desktop match the window with its .desktop file and icon.
   QGuiApplication::setDesktopFileName(QString::fromUtf8(ChipTextsOf(chip.chip).desktopName));
@@ -25,7 +35,7 @@ int GpMain(int argc, char** argv, const ChipTraits& chip) {
   QSocketNotifier interrupted(InterruptNoticeDescriptor(), QSocketNotifier::Read);
   QObject::connect(&interrupted, &QSocketNotifier::activated,
                    [&state] { EndInterruptedRun(state.core); });
-  // The command line is not used.
+  // Otherwise the command line is not used.
   const int code = WINMAIN(&instance, nullptr, "", SW_SHOWNORMAL);
   const int closed = ClosePort(state.core);
   return code != 0 ? code : closed;

@@ -5,6 +5,7 @@
 #include "core_settings.h"
 #include "win_layer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <sys/stat.h>
 
@@ -20,6 +21,16 @@ struct FileDialogState {
   OFSTRUCT OfStruct{};
 };
 
+// What the main window shows while a chip operation runs: a status line
+// with the operation's text (and, for Program, the address written and a
+// progress bar), and when it is next brought up to date.
+struct BusyDisplay {
+  HWND hStatus = nullptr;
+  HWND hProgress = nullptr;
+  const char* text = nullptr;
+  std::chrono::steady_clock::time_point next{};
+};
+
 struct ProgramState {
   // The windowed front end for the program's chip.
   explicit ProgramState(const ChipTraits& chip) : core(kWindowed, chip) {}
@@ -33,11 +44,12 @@ struct ProgramState {
   char FileName[128] = "";
   HLOCAL hEditBuffer = nullptr;
   char* pEditBuffer = nullptr;
-  std::int16_t IOStatus = 0;
+  std::int32_t IOStatus = 0;  // a file may be as long as the command line's
   HCURSOR hHourGlass = nullptr;
   HCURSOR hSaveCursor = nullptr;
   char str[256] = "";  // scratch text for formatted messages
   FileDialogState fileDialog;
+  BusyDisplay busy;
 };
 
 }  // namespace flix

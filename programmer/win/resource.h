@@ -28,6 +28,10 @@ inline constexpr int IDC_PATH = 705;
 inline constexpr int IDC_LPT1 = 706;
 inline constexpr int IDC_LPT2 = 707;
 
+// The main window's status line while a chip operation runs.
+inline constexpr int IDC_STATUS = 800;
+inline constexpr int IDC_PROGRESS = 801;
+
 // The module's resources, as the resource compiler would link them into the
 // program for `chip`.
 const ModuleResources& ModuleResourcesOf(TargetChip chip);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "chip_texts.h"
+#include "kit_version.h"
 
 namespace flix {
 
@@ -40,12 +41,13 @@ constexpr std::array<ControlTemplate, 9> AboutBox(const ChipTexts& texts) {
   return {{
       {CText, IDC_STATIC, texts.aboutVersion, 0, 10, 200, 8},
       {CText, IDC_STATIC, texts.aboutProgram, 0, 30, 200, 8},
-      // This project's own contact lines: name, telephone, fax, two addresses.
+      // The maker's five contact lines: this project's name, home page and
+      // issue tracker.
       {CText, IDC_STATIC, "KORAX 8051 kit developers", 0, 40, 200, 8},
-      {CText, IDC_STATIC, "Tel: none", 0, 50, 200, 8},
-      {CText, IDC_STATIC, "Fax: none", 0, 60, 200, 8},
-      {CText, IDC_STATIC, "Home: README.md of the kit", 0, 70, 200, 8},
-      {CText, IDC_STATIC, "Help: docs/ of the kit", 0, 80, 200, 8},
+      {CText, IDC_STATIC, "Home page:", 0, 50, 200, 8},
+      {CText, IDC_STATIC, KIT_HOMEPAGE_URL, 0, 60, 200, 8},
+      {CText, IDC_STATIC, "Report bugs at:", 0, 70, 200, 8},
+      {CText, IDC_STATIC, KIT_BUGS_URL, 0, 80, 200, 8},
       {DefPushButton, IDOK, "Ok", 80, 100, 32, 13},
       {Icon, IDC_STATIC, "LOGO", 12, 20, 0, 0},
   }};

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -113,14 +114,52 @@ QWidget* MakeRadioButton(HWND hDlg, const ControlTemplate& c, QWidget* parent) {
   return radio;
 }
 
+// A list box tells its owner of a new selection only when the user made it
+// with the mouse or the keyboard (a click, the arrows, typing a name's first
+// letters). Taking the focus, which moves Qt's current row, and the program
+// filling the list are not selections.
+class ListBoxWidget : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  bool UserActing() const { return userInput_ > 0; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { ByUser([&] { QListWidget::mousePressEvent(event); }); }
+  void mouseMoveEvent(QMouseEvent* event) override { ByUser([&] { QListWidget::mouseMoveEvent(event); }); }
+  void mouseReleaseEvent(QMouseEvent* event) override { ByUser([&] { QListWidget::mouseReleaseEvent(event); }); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    ByUser([&] { QListWidget::mouseDoubleClickEvent(event); });
+  }
+  void keyPressEvent(QKeyEvent* event) override { ByUser([&] { QListWidget::keyPressEvent(event); }); }
+  // Qt makes the first row current when the list takes the focus, so the
+  // first Down would select the second; nothing is marked here, and the
+  // first Down selects the first row.
+  void focusInEvent(QFocusEvent* event) override {
+    const bool hadCurrent = currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    if (!hadCurrent && selectedItems().isEmpty())
+      selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+
+ private:
+  template <class F>
+  void ByUser(F handle) {
+    ++userInput_;
+    handle();
+    --userInput_;
+  }
+  int userInput_ = 0;
+};
+
 QWidget* MakeListBox(HWND hDlg, const ControlTemplate& c, QWidget* parent) {
-  auto* list = new QListWidget(parent);
+  auto* list = new ListBoxWidget(parent);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   const int id = c.id;
-  QObject::connect(list, &QListWidget::currentRowChanged, list,
-                   [hDlg, id](int) { SendDialogCommand(hDlg, id, LBN_SELCHANGE); });
+  QObject::connect(list, &QListWidget::itemSelectionChanged, list, [hDlg, id, list] {
+    if (list->UserActing() && !list->selectedItems().isEmpty()) SendDialogCommand(hDlg, id, LBN_SELCHANGE);
+  });
   QObject::connect(list, &QListWidget::itemDoubleClicked, list,
                    [hDlg, id](QListWidgetItem*) { SendDialogCommand(hDlg, id, LBN_DBLCLK); });
   return list;

@@ -30,6 +30,17 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
   return false;
 }
 
+// The current directory in the text control, shortened in the middle with
+// "…" when it is wider than the control; the whole path is its tooltip.
+void ShowPath(HWND hDlg, int id, const std::string& path) {
+  HWND hText = GetDlgItem(hDlg, id);
+  auto* label = hText ? dynamic_cast<QLabel*>(hText->widget) : nullptr;
+  if (!label) return;
+  const QString whole = QString::fromStdString(path);
+  label->setText(label->fontMetrics().elidedText(whole, Qt::ElideMiddle, label->width()));
+  label->setToolTip(whole);
+}
+
 }  // namespace
 
 int DlgDirList(HWND hDlg, char* pathSpec, int listBoxId, int staticPathId, UINT fileType) {
@@ -82,10 +93,7 @@ int DlgDirList(HWND hDlg, char* pathSpec, int listBoxId, int staticPathId, UINT 
       list->setCurrentRow(-1);
     }
   }
-  if (staticPathId != 0) {
-    const std::string cwd = fs::current_path(ec).string();
-    SetDlgItemText(hDlg, staticPathId, cwd.c_str());
-  }
+  if (staticPathId != 0) ShowPath(hDlg, staticPathId, fs::current_path(ec).string());
   return TRUE;
 }
 
@@ -93,8 +101,8 @@ BOOL DlgDirSelect(HWND hDlg, char* out, int outSize, int listBoxId) {
   CopyCut(out, outSize, "");
   HWND hList = GetDlgItem(hDlg, listBoxId);
   auto* list = hList ? dynamic_cast<QListWidget*>(hList->widget) : nullptr;
-  if (!list || !list->currentItem()) return FALSE;
-  const std::string entry = list->currentItem()->text().toStdString();
+  if (!list || list->selectedItems().isEmpty()) return FALSE;
+  const std::string entry = list->selectedItems().front()->text().toStdString();
   if (entry.size() >= 2 && entry.front() == '[' && entry.back() == ']') {
     CopyCut(out, outSize, entry.substr(1, entry.size() - 2) + "/");
     return TRUE;

@@ -5,6 +5,8 @@
 #include "win_layer.h"
 #include "win_seam.h"
 
+#include <QObject>
+
 #include <deque>
 #include <memory>
 #include <string>
@@ -15,7 +17,7 @@ class QEventLoop;
 
 namespace flix {
 
-enum class WindowKind { Main, Dialog, Control };
+enum class WindowKind { Main, Dialog, Control, StatusLine, ProgressBar };
 
 struct ProcInstance {
   DLGPROC proc;
@@ -31,7 +33,7 @@ struct Window {
   FARPROC dlgProc = nullptr;   // dialogs
   int id = 0;                  // controls
   ControlKind control = ControlKind::CText;
-  std::vector<HWND> controls;  // dialogs: in template order
+  std::vector<HWND> controls;  // dialogs: in template order; a status line: its progress bar
   bool ended = false;          // dialogs: EndDialog was called
   int result = 0;
   QEventLoop* loop = nullptr;  // dialogs: the modal loop, while it runs
@@ -51,6 +53,7 @@ struct ThreadQueue {
   std::vector<std::unique_ptr<Window>> windows;
   HCURSOR cursor = nullptr;
   HWND capture = nullptr;
+  std::unique_ptr<QObject> captureFilter;  // drops the user's input to the capture window
   ModalSeam* seam = nullptr;
 };
 
@@ -62,6 +65,13 @@ void PostMessageTo(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Sends a command to a dialog's procedure, as the dialog manager does.
 void SendDialogCommand(HWND hDlg, int id, WORD notification);
 bool EqualNoCase(const char* a, const char* b);
+// A modal box takes the mouse capture while it is shown: it is taken from
+// the window that has it (returned) and given back afterwards.
+HWND SuspendCapture();
+void RestoreCapture(HWND had);
+// The common controls (win_statusline.cpp).
+HWND CreateProgressBar(unsigned style, int cx, HWND statusLine, UINT id);
+void DestroyStatusControl(HWND hWnd);
 // Platform texts mark mnemonics with "&"; "&&" is a plain "&".
 std::string WithoutMnemonics(const char* text);
 

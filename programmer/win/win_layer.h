@@ -166,6 +166,8 @@ HICON LoadIcon(HINSTANCE hInstance, const char* name);
 HCURSOR LoadCursor(HINSTANCE hInstance, const char* name);
 HBRUSH GetStockObject(int object);
 
+// A registered class makes a main window; PROGRESS_CLASS a progress bar in
+// a status line (`menu` is then the control's id).
 HWND CreateWindow(const char* className, const char* title, unsigned style, int x, int y, int cx, int cy,
                   HWND parent, const void* menu, HINSTANCE hInstance, const void* param);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
@@ -173,14 +175,41 @@ void UpdateWindow(HWND hWnd);
 BOOL DestroyWindow(HWND hWnd);
 
 BOOL GetMessage(MSG* msg, HWND hWnd, UINT first, UINT last);
+// For a program busy inside a message: lets the window system deliver what
+// needs no user (paints, timers, window changes; a close request becomes a
+// posted WM_CLOSE) while the user's input waits, then looks at the next
+// posted message without waiting: PM_REMOVE takes it, PM_NOREMOVE leaves it
+// queued. FALSE when none is posted. The window and range are not used.
+inline constexpr UINT PM_NOREMOVE = 0x0000;
+inline constexpr UINT PM_REMOVE = 0x0001;
+BOOL PeekMessage(MSG* msg, HWND hWnd, UINT first, UINT last, UINT remove);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);
 LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 HCURSOR SetCursor(HCURSOR cursor);
+// While a main window has the capture, the user's input to it is dropped:
+// clicks and keys given during a busy command start nothing afterwards. A
+// message box takes the capture while it is shown and gives it back.
 HWND SetCapture(HWND hWnd);
 void ReleaseCapture();
+
+// ---- Common controls: a status line with a progress bar ----
+
+inline constexpr unsigned WS_CHILD = 0x40000000;
+inline constexpr unsigned WS_VISIBLE = 0x10000000;
+inline constexpr const char* PROGRESS_CLASS = "msctls_progress32";
+inline constexpr UINT PBM_SETPOS = 0x0402;      // wParam: the position; returns the one before
+inline constexpr UINT PBM_SETRANGE32 = 0x0406;  // wParam, lParam: the lowest and highest position
+
+// A status line along the bottom of a main window's client area, showing
+// `text`; DestroyWindow removes it with its progress bar. A progress bar is
+// made with CreateWindow(PROGRESS_CLASS, ...) with the status line as parent:
+// it sits at the line's right end, cx pixels wide (x, y and cy are not used).
+HWND CreateStatusWindow(unsigned style, const char* text, HWND parent, UINT id);
+BOOL SetWindowText(HWND hWnd, const char* text);
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Dialogs ----
 

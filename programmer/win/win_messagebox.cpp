@@ -1,5 +1,7 @@
 // Message boxes: one Ok button, the platform's icons mapped onto Qt's, and
-// the platform's default caption "Error" when none is given.
+// the platform's default caption "Error" when none is given. A box takes the
+// mouse capture while it is shown, so that a box shown during a busy command
+// answers the mouse; the window that had the capture gets it back.
 #include "win_internal.h"
 
 #include <QMessageBox>
@@ -24,13 +26,15 @@ QMessageBox::Icon QtIcon(UINT icon) {
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   const char* shownCaption = caption ? caption : "Error";
   const UINT icon = type & kIconMask;
+  HWND captured = SuspendCapture();
   if (ModalSeam* seam = CurrentQueue().seam) {
-    seam->messages.push_back(MessageRecord{owner, text ? text : "", shownCaption, icon});
-    return IDOK;
+    seam->messages.push_back(MessageRecord{owner, text ? text : "", shownCaption, icon, CaptureWindow()});
+  } else {
+    QMessageBox box(QtIcon(icon), QString::fromUtf8(shownCaption), QString::fromUtf8(text ? text : ""),
+                    QMessageBox::Ok, IsWindow(owner) ? owner->widget : nullptr);
+    box.exec();
   }
-  QMessageBox box(QtIcon(icon), QString::fromUtf8(shownCaption), QString::fromUtf8(text ? text : ""),
-                  QMessageBox::Ok, IsWindow(owner) ? owner->widget : nullptr);
-  box.exec();
+  RestoreCapture(captured);
   return IDOK;
 }
 

@@ -19,6 +19,7 @@ struct MessageRecord {
   std::string text;
   std::string caption;  // as shown, the default caption filled in
   UINT icon;            // MB_ICONHAND, MB_ICONEXCLAMATION or MB_ICONASTERISK
+  HWND capture;         // the window that had the mouse capture while it was shown
 };
 
 struct ModalSeam {

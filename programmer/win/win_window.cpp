@@ -7,12 +7,14 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -26,20 +28,88 @@ constexpr HCURSOR_ kArrowCursor = HCURSOR_::Arrow;
 constexpr HCURSOR_ kWaitCursor = HCURSOR_::Wait;
 constexpr HBRUSH_ kWhiteBrush = HBRUSH_::White;
 
+// The platform's menu bar takes the keyboard when Alt is pressed and
+// released alone, or F10 pressed: the first title is marked, the arrows move
+// along the titles and open a menu, Escape gives the keyboard back. Qt's
+// menu bar does the first; F10 is handed to it as the second.
+class MenuBarWidget : public QMenuBar {
+ public:
+  using QMenuBar::QMenuBar;
+
+  // F10 does what Alt pressed and released alone does.
+  void ToggleKeyboard() {
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(window(), &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(window(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(window(), &release);
+  }
+};
+
 // The main window's frame: closing it through the window manager is the
 // system menu's Close, which reaches the procedure as a posted WM_CLOSE.
 class FrameWidget : public QMainWindow {
  public:
-  explicit FrameWidget(HWND hWnd) : hWnd_(hWnd) {}
+  explicit FrameWidget(HWND hWnd) : hWnd_(hWnd) { setMenuBar(new MenuBarWidget(this)); }
 
  protected:
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     PostMessageTo(hWnd_, WM_CLOSE, 0, 0);
   }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+      static_cast<MenuBarWidget*>(menuBar())->ToggleKeyboard();
+      return;
+    }
+    QMainWindow::keyPressEvent(event);
+  }
 
  private:
   HWND hWnd_;
+};
+
+// Drops the user's input to the window that has the capture.
+class CaptureFilter : public QObject {
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (!IsUserInput(event->type())) return false;
+    HWND capture = CurrentQueue().capture;
+    if (!IsWindow(capture)) return false;
+    QWidget* captured = capture->widget;
+    bool drop = false;
+    if (auto* widget = qobject_cast<QWidget*>(receiver)) drop = widget->window() == captured;
+    if (auto* window = qobject_cast<QWindow*>(receiver)) drop = window == captured->windowHandle();
+    // An accepted override keeps the key from becoming a shortcut (Alt and
+    // a menu's letter); the key itself is then dropped.
+    if (drop && event->type() == QEvent::ShortcutOverride) event->accept();
+    return drop;
+  }
+
+ private:
+  static bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::NonClientAreaMouseButtonPress:
+      case QEvent::NonClientAreaMouseButtonRelease:
+      case QEvent::NonClientAreaMouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+        return true;
+      default:
+        return false;
+    }
+  }
 };
 
 // Classes belong to the module instance that registered them.
@@ -108,7 +178,10 @@ HWND NewWindow(WindowKind kind) {
 
 void FreeWindow(HWND hWnd) {
   ThreadQueue& q = CurrentQueue();
-  if (q.capture == hWnd) q.capture = nullptr;
+  if (q.capture == hWnd) {
+    q.capture = nullptr;
+    q.captureFilter.reset();
+  }
   std::erase_if(q.posted, [hWnd](const MSG& m) { return m.hwnd == hWnd; });
   std::erase_if(q.windows, [hWnd](const auto& w) { return w.get() == hWnd; });
 }
@@ -173,8 +246,10 @@ HCURSOR LoadCursor(HINSTANCE hInstance, const char* name) {
 
 HBRUSH GetStockObject(int object) { return object == WHITE_BRUSH ? &kWhiteBrush : nullptr; }
 
-HWND CreateWindow(const char* className, const char* title, unsigned /*style*/, int x, int y, int cx, int cy,
-                  HWND /*parent*/, const void* /*menu*/, HINSTANCE hInstance, const void* /*param*/) {
+HWND CreateWindow(const char* className, const char* title, unsigned style, int x, int y, int cx, int cy,
+                  HWND parent, const void* menu, HINSTANCE hInstance, const void* /*param*/) {
+  if (className && EqualNoCase(className, PROGRESS_CLASS))
+    return CreateProgressBar(style, cx, parent, static_cast<UINT>(reinterpret_cast<std::uintptr_t>(menu)));
   const RegisteredClass* cls = FindClass(className, hInstance);
   if (!cls || !hInstance) return nullptr;
   HWND hWnd = NewWindow(WindowKind::Main);
@@ -224,9 +299,19 @@ void UpdateWindow(HWND hWnd) {
 }
 
 BOOL DestroyWindow(HWND hWnd) {
-  if (!IsWindow(hWnd) || hWnd->kind != WindowKind::Main) return FALSE;
+  if (!IsWindow(hWnd)) return FALSE;
+  if (hWnd->kind == WindowKind::StatusLine || hWnd->kind == WindowKind::ProgressBar) {
+    DestroyStatusControl(hWnd);
+    return TRUE;
+  }
+  if (hWnd->kind != WindowKind::Main) return FALSE;
   hWnd->wndProc(*hWnd->instance->data, hWnd, WM_DESTROY, 0, 0);
   if (CurrentQueue().capture == hWnd) ReleaseCapture();
+  // Its status line goes with it.
+  std::vector<HWND> children;
+  for (const auto& w : CurrentQueue().windows)
+    if (w->parent == hWnd && w->kind == WindowKind::StatusLine) children.push_back(w.get());
+  for (HWND child : children) DestroyStatusControl(child);
   QWidget* widget = hWnd->widget;
   FreeWindow(hWnd);
   delete widget;
@@ -248,6 +333,15 @@ BOOL GetMessage(MSG* msg, HWND /*hWnd*/, UINT /*first*/, UINT /*last*/) {
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
+}
+
+BOOL PeekMessage(MSG* msg, HWND /*hWnd*/, UINT /*first*/, UINT /*last*/, UINT remove) {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  ThreadQueue& q = CurrentQueue();
+  if (q.posted.empty()) return FALSE;
+  *msg = q.posted.front();
+  if (remove & PM_REMOVE) q.posted.pop_front();
+  return TRUE;
 }
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }  // Qt has composed the characters already
@@ -284,13 +378,40 @@ HWND SetCapture(HWND hWnd) {
   if (previous && IsWindow(previous)) previous->widget->releaseMouse();
   hWnd->widget->grabMouse();
   q.capture = hWnd;
+  if (!q.captureFilter) {
+    q.captureFilter = std::make_unique<CaptureFilter>();
+    QCoreApplication::instance()->installEventFilter(q.captureFilter.get());
+  }
   return previous;
 }
 
 void ReleaseCapture() {
   ThreadQueue& q = CurrentQueue();
-  if (q.capture && IsWindow(q.capture)) q.capture->widget->releaseMouse();
+  if (q.capture && IsWindow(q.capture)) {
+    // Input the user gave meanwhile, which PeekMessage left waiting, is
+    // dropped now rather than acted on once the capture is gone.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    q.capture->widget->releaseMouse();
+  }
   q.capture = nullptr;
+  q.captureFilter.reset();  // removes itself from the application
+}
+
+HWND SuspendCapture() {
+  ThreadQueue& q = CurrentQueue();
+  HWND had = q.capture;
+  if (had && IsWindow(had)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);  // drops the input given meanwhile, as above
+    had->widget->releaseMouse();
+  }
+  q.capture = nullptr;
+  return had;
+}
+
+void RestoreCapture(HWND had) {
+  if (!IsWindow(had)) return;
+  had->widget->grabMouse();
+  CurrentQueue().capture = had;
 }
 
 }  // namespace flix

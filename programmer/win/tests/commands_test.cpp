@@ -3,6 +3,15 @@
 // messages, for each command's success and failure.
 #include "gp_fixture.h"
 
+#include "intel_hex.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+
 #include <sstream>
 #include <unistd.h>
 
@@ -29,6 +38,7 @@ class CommandTest : public GpTest {
     EXPECT_EQ(CaptureWindow(), nullptr);
     EXPECT_TRUE(CurrentCursor() == nullptr || *CurrentCursor() == HCURSOR_::Arrow);
     EXPECT_EQ(ps.hEditBuffer, nullptr);
+    EXPECT_EQ(frame->findChild<QStatusBar*>(), nullptr);  // the client area is all white again
   }
   // `byMainWindow`: owned by the main window, as the core's and the
   // commands' messages are; the file dialog's own are owned by the dialog.
@@ -38,6 +48,8 @@ class CommandTest : public GpTest {
     EXPECT_EQ(seam.messages[0].caption, caption);
     EXPECT_EQ(seam.messages[0].icon, icon);
     EXPECT_EQ(WidgetOf(seam.messages[0].owner) == frame && frame, byMainWindow);
+    // The box has the mouse, even in the middle of a command.
+    EXPECT_EQ(seam.messages[0].capture, nullptr);
   }
   // An image with known contents, so that "untouched" can be checked.
   void Prefill(std::uint8_t value) {
@@ -68,37 +80,33 @@ TEST_P(CommandTest, ProgramWritesTheRecordsWithoutErasing) {
   EXPECT_EQ(image[1], 0x0F);
 }
 
-TEST_P(CommandTest, ProgramReadsAWholeFileOf32767Bytes) {
-  // Records followed by extra line ends (up to 8 characters may stand
-  // between records) so that the file is exactly 32767 bytes long;
-  // addresses stay within either chip's flash.
-  const std::string end = ":00000001FF";
-  std::vector<std::string> records;
-  std::size_t total = end.size();
-  std::uint16_t address = 0;
-  while (total + 200 < 32767) {
-    records.push_back(RecordLine(address, std::vector<std::uint8_t>(16, static_cast<std::uint8_t>(address >> 4))));
-    total += records.back().size();
-    address = static_cast<std::uint16_t>((address + 16) % 0x1000);
-  }
-  records.push_back(RecordLine(0x0FF0, {0x77}));
-  total += records.back().size();
-  std::size_t gap = 32767 - total;
-  std::string text;
-  for (const std::string& record : records) {
-    text += record;
-    const std::size_t pad = std::min<std::size_t>(gap, 7);
-    text.append(pad, '\n');
-    gap -= pad;
-  }
-  text += end;
-  ASSERT_EQ(text.size(), 32767u);
-  Write("big.hex", text);
+TEST_P(CommandTest, ProgramWritesAFileOfTheWholeFlash) {
+  // A full image as KORAX writes it: 16-byte records, about 34,600 bytes of
+  // text for the AT89S53's 12 KB, more than the 32,767 the original took.
+  std::vector<std::uint8_t> code(FlashSize());
+  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  const std::string text = kit::test::MakeIntelHex(0, code, 16);
+  Write("full.hex", text);
+  Prefill(0xFF);
   Start();
-  Program("big.hex");
+  Program("full");
+  ExpectOneMessage("Loading Complete  &  Runing  Program", "Loading Complete", MB_ICONASTERISK);
+  ExpectIdle();
+  Finish();
+  EXPECT_EQ(Image(), code);
+}
+
+TEST_P(CommandTest, EveryByteOfTheFileIsJudgedAsTheCommandLineJudgesIt) {
+  // A NUL between two records is one of the few characters that may stand
+  // there; it does not end the text.
+  Write("nul.hex", RecordLine(0, {0x55}) + std::string(1, '\0') + RecordLine(1, {0x66}) + kEndRecord);
+  Prefill(0xFF);
+  Start();
+  Program("nul");
   ExpectOneMessage("Loading Complete  &  Runing  Program", "Loading Complete", MB_ICONASTERISK);
   Finish();
-  EXPECT_EQ(Image()[0x0FF0], 0x77);
+  EXPECT_EQ(Image()[0], 0x55);
+  EXPECT_EQ(Image()[1], 0x66);
 }
 
 TEST_P(CommandTest, BadFilesAreRefusedBeforeTheChipIsTouched) {
@@ -314,6 +322,83 @@ TEST_P(CommandTest, WritesWithoutWaitsFailOnTheBusyChip) {
   ExpectIdle();
 }
 
+
+// What a timer saw of the main window while a command ran.
+struct BusySample {
+  bool messageShown;  // the command's message had been shown by then
+  QString status;
+  int percent;
+  bool waitCursor;
+};
+
+TEST_P(CommandTest, LongProgramKeepsTheWindowPaintedAndShowsHowFarItIs) {
+  // 120 bytes with real waits: about 0.7 s. A timer looks at the window
+  // meanwhile: it runs only if the command lets the window system's events
+  // through.
+  setenv("SPI_SIM_REALTIME", "1", 1);
+  std::vector<std::uint8_t> code(120, 0x3C);
+  Write("slow.hex", kit::test::MakeIntelHex(0x0100, code, 16));
+  Start();
+  std::vector<BusySample> samples;
+  int paints = 0;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    auto* line = frame->findChild<QStatusBar*>();
+    if (!line) return;
+    samples.push_back({!seam.messages.empty(), line->findChild<QLabel*>()->text(),
+                       line->findChild<QProgressBar*>()->value(), QGuiApplication::overrideCursor() != nullptr});
+    paints += line->isVisible() && !line->visibleRegion().isEmpty();
+  });
+  sampler.start(20);
+  Program("slow");
+  sampler.stop();
+  ExpectOneMessage("Loading Complete  &  Runing  Program", "Loading Complete", MB_ICONASTERISK);
+  ExpectIdle();
+  ASSERT_GE(samples.size(), 3u) << "the window was not served while the chip was written";
+  EXPECT_GT(paints, 0);
+  for (const BusySample& sample : samples) {
+    EXPECT_FALSE(sample.messageShown);
+    EXPECT_TRUE(sample.status.startsWith("Programing at address... ")) << sample.status.toStdString();
+    EXPECT_TRUE(sample.waitCursor);
+  }
+  EXPECT_LE(samples.front().percent, samples.back().percent);
+  EXPECT_GT(samples.back().percent, 0);
+  // The address last written, in the file's range.
+  bool hex = false;
+  const int address = samples.back().status.mid(QString("Programing at address... ").size()).toInt(&hex, 16);
+  EXPECT_TRUE(hex && address >= 0x0100 && address < 0x0100 + 120) << samples.back().status.toStdString();
+  Finish();
+  EXPECT_EQ(Image()[0x0100 + 119], 0x3C);
+}
+
+TEST_P(CommandTest, InputAndCloseRequestsDuringAProgramWaitForItsEnd) {
+  // While the chip is written a click on the menu and Alt+E start nothing;
+  // a close request is kept and honoured once the command has ended.
+  setenv("SPI_SIM_REALTIME", "1", 1);
+  Write("slow.hex", kit::test::MakeIntelHex(0, std::vector<std::uint8_t>(60, 0x11), 16));
+  Start();
+  bool asked = false;
+  QTimer::singleShot(30, [&] {
+    asked = seam.messages.empty();
+    QMenuBar* bar = frame->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().at(1)).center());
+    QTest::keyClick(frame, Qt::Key_E, Qt::AltModifier);
+    frame->close();
+  });
+  Program("slow");
+  EXPECT_TRUE(asked);
+  ExpectOneMessage("Loading Complete  &  Runing  Program", "Loading Complete", MB_ICONASTERISK);
+  EXPECT_EQ(frame->menuBar()->activeAction(), nullptr);
+  std::vector<UINT> queued;
+  for (const MSG& m : CurrentQueue().posted) queued.push_back(m.message);
+  EXPECT_EQ(queued, (std::vector<UINT>{WM_CLOSE}));
+  MSG msg;
+  EXPECT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+  DispatchMessage(&msg);  // WM_CLOSE: the window goes, without asking
+  EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+  frame = nullptr;
+  EXPECT_TRUE(seam.dialogsRun == std::vector<std::string>{"LOADPROGRAMTOBUFFERBOX"});
+}
 
 TEST_P(CommandTest, PortThatCannotBeOpenedIsReportedAndNothingIsSent) {
   setenv("SPI_PORT", "ppdev:/nonexistent/parport9", 1);

@@ -2,6 +2,8 @@
 // and exit dialogs, driven through the menu.
 #include "gp_fixture.h"
 
+#include "kit_version.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -66,8 +68,10 @@ TEST_P(GpTest, AboutBoxClosesOnlyThroughOk) {
   EXPECT_EQ(seam.dialogsRun, (std::vector<std::string>{"ABOUTBOX"}));
   const ChipExpectations& expected = ExpectedFor(GetParam());
   EXPECT_EQ(caption, expected.aboutCaption);
-  EXPECT_TRUE(texts.contains(expected.aboutVersion));
-  EXPECT_TRUE(texts.contains(expected.aboutProgram));
+  // The version, the program, and five contact lines: this project's name,
+  // home page and issue tracker.
+  EXPECT_EQ(texts, (QStringList{expected.aboutVersion, expected.aboutProgram, "KORAX 8051 kit developers",
+                                "Home page:", KIT_HOMEPAGE_URL, "Report bugs at:", KIT_BUGS_URL}));
 }
 
 // Every confirmation that is not Ok leaves the chip and the port lines alone
@@ -211,7 +215,7 @@ TEST_P(GpTest, PortChoiceTakesEffectAtTheClick) {
   EXPECT_EQ(seam.messages[0].text, "Erase flash memory ok.");
 }
 
-TEST_P(GpTest, DelayDialogReadsZeroTo65535AndZeroOtherwise) {
+TEST_P(GpTest, DelayDialogTakesNumbersFrom0To65535AndRefusesOtherText) {
   Start();
   QString first;
   Answer([&](HWND h) {
@@ -225,20 +229,40 @@ TEST_P(GpTest, DelayDialogReadsZeroTo65535AndZeroOtherwise) {
 
   struct Case {
     const char* typed;
+    bool taken;
     std::uint32_t milsec;
   };
-  const Case cases[] = {{"65535", 65535}, {"65536", 0}, {"", 0}, {"abc", 0}, {"100", 100}};
+  const Case cases[] = {{"65535", true, 65535}, {"0", true, 0},     {"100", true, 100}, {"3O000", false, 1234},
+                        {"65536", false, 1234}, {"", false, 1234}, {"abc", false, 1234}, {"-1", false, 1234}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
     ps.core.milsec = 1234;
-    QString shown;
+    seam.messages.clear();
+    QString shown, afterRefusal;
+    bool openAfterRefusal = false;
     Answer([&](HWND h) {
       shown = Widget<QLineEdit>(h, IDC_DELAY)->text();
       Type(h, IDC_DELAY, c.typed);
       Click(h, IDOK);
+      if (c.taken) return;
+      // Refused: the dialog stays with the old value, selected for typing over.
+      openAfterRefusal = WidgetOf(h)->isVisible();
+      afterRefusal = Widget<QLineEdit>(h, IDC_DELAY)->selectedText();
+      Click(h, IDOK);
     });
     Menu("&Option", "Deley");
     EXPECT_EQ(shown, "1234");
-    EXPECT_EQ(ps.core.milsec, c.milsec) << c.typed;
+    EXPECT_EQ(ps.core.milsec, c.milsec);
+    if (c.taken) {
+      EXPECT_TRUE(seam.messages.empty());
+    } else {
+      EXPECT_TRUE(openAfterRefusal);
+      EXPECT_EQ(afterRefusal, "1234");
+      ASSERT_EQ(seam.messages.size(), 1u);
+      EXPECT_EQ(seam.messages[0].text, "Enter a delay value from 0 to 65535.");
+      EXPECT_EQ(seam.messages[0].caption, "Error");
+      EXPECT_EQ(seam.messages[0].icon, MB_ICONEXCLAMATION);
+    }
   }
 }
 

@@ -2,8 +2,11 @@
 // and the capacities of its state.
 #include "gp_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <unistd.h>
+
+#include "hex_loading.h"
 
 namespace flix {
 
@@ -79,6 +82,13 @@ class FileDialogTest : public GpTest {
     auto* list = Widget<QListWidget>(h, IDC_FILES);
     const auto found = list->findItems(text, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.front();
+  }
+  // A click on an entry, as the user selects it.
+  static void Select(HWND h, const QString& text) {
+    auto* list = Widget<QListWidget>(h, IDC_FILES);
+    QListWidgetItem* item = Entry(h, text);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
   }
   static void DoubleClick(HWND h, const QString& text) {
     auto* list = Widget<QListWidget>(h, IDC_FILES);
@@ -236,9 +246,14 @@ TEST_P(FileDialogTest, EmptyNameIsRefusedAndTheDialogStaysOpen) {
   EXPECT_EQ(seam.messages[0].icon, MB_ICONHAND);
 }
 
-TEST_P(FileDialogTest, FilesUpTo32767BytesAreAccepted) {
-  Write("big.hex", std::string(32768, 'x'));
-  Write("fits.hex", std::string(32767, 'x'));
+TEST_P(FileDialogTest, FilesUpToTheCommandLinesLimitAreAccepted) {
+  // The limit is the command line's (2147483647 bytes): sparse files of that
+  // length and one byte more, only measured, never read here.
+  const auto limit = static_cast<std::uintmax_t>(kLargestHexFile);
+  Write("big.hex", "");
+  Write("fits.hex", "");
+  fs::resize_file(File("big.hex"), limit + 1);
+  fs::resize_file(File("fits.hex"), limit);
   bool open = false;
   Answer([&](HWND h) {
     Type(h, IDC_FILENAME, "big");
@@ -249,9 +264,9 @@ TEST_P(FileDialogTest, FilesUpTo32767BytesAreAccepted) {
   });
   ExpectOpened(Run(), "fits.hex");
   EXPECT_TRUE(open);
-  EXPECT_EQ(ps.FileStatus.st_size, 32767);
+  EXPECT_EQ(static_cast<std::uintmax_t>(ps.FileStatus.st_size), limit);
   ASSERT_EQ(seam.messages.size(), 1u);
-  EXPECT_EQ(seam.messages[0].text, "Not enough memory to load big.hex.\nbig.hex exceeds32767d byte.");
+  EXPECT_EQ(seam.messages[0].text, "Not enough memory to load big.hex.\nbig.hex exceeds2147483647d byte.");
   EXPECT_EQ(seam.messages[0].caption, "Error");
   EXPECT_EQ(seam.messages[0].icon, MB_ICONHAND);
 }
@@ -295,10 +310,9 @@ TEST_P(FileDialogTest, OverlongDirectoryEntryIsNotPutIntoTheBox) {
   fs::create_directories(File(longerDir));
   QString fits, refused;
   Answer([&](HWND h) {
-    auto* list = Widget<QListWidget>(h, IDC_FILES);
-    list->setCurrentItem(Entry(h, QString::fromStdString("[" + longDir + "]")));
+    Select(h, QString::fromStdString("[" + longDir + "]"));
     fits = Widget<QLineEdit>(h, IDC_FILENAME)->text();
-    list->setCurrentItem(Entry(h, QString::fromStdString("[" + longerDir + "]")));
+    Select(h, QString::fromStdString("[" + longerDir + "]"));
     refused = Widget<QLineEdit>(h, IDC_FILENAME)->text();
     Click(h, IDCANCEL);
   });
@@ -306,6 +320,59 @@ TEST_P(FileDialogTest, OverlongDirectoryEntryIsNotPutIntoTheBox) {
   EXPECT_EQ(fits.toStdString(), longDir + "/*.hex");
   EXPECT_EQ(refused, fits);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"File name too long."}));
+}
+
+TEST_P(FileDialogTest, TypedNameStaysWhenTheListTakesTheFocus) {
+  // Tab from the name box into the list selects nothing there, and Enter
+  // then opens the typed file, not the list's first one (b.hex).
+  QString afterTab;
+  Answer([&](HWND h) {
+    Type(h, IDC_FILENAME, "prog");
+    QTest::keyClick(Widget<QLineEdit>(h, IDC_FILENAME), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Widget<QListWidget>(h, IDC_FILES));
+    afterTab = Widget<QLineEdit>(h, IDC_FILENAME)->text();
+    QTest::keyClick(Widget<QListWidget>(h, IDC_FILES), Qt::Key_Return);
+  });
+  ExpectOpened(Run(), "prog.hex");
+  EXPECT_EQ(afterTab, "prog");
+}
+
+TEST_P(FileDialogTest, ArrowKeysInTheListChooseItsEntries) {
+  QStringList names;
+  Answer([&](HWND h) {
+    auto* list = Widget<QListWidget>(h, IDC_FILES);
+    QTest::keyClick(Widget<QLineEdit>(h, IDC_FILENAME), Qt::Key_Tab);
+    for (int i = 0; i < 4; ++i) {
+      QTest::keyClick(list, Qt::Key_Down);
+      names << Widget<QLineEdit>(h, IDC_FILENAME)->text();
+    }
+    QTest::keyClick(list, Qt::Key_Return);  // [sub]: Ok moves into it
+    names << Entries(h).join(" ");
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(names, (QStringList{"b.hex", "prog.hex", "../*.hex", "sub/*.hex", "in.hex [..]"}));
+}
+
+TEST_P(FileDialogTest, ReopeningAfterEnteringASubfolderListsItsFiles) {
+  // The remembered prefix sub/ names nothing inside sub: the next opening
+  // lists sub, where the last listing left off, not an empty list.
+  Answer([](HWND h) {
+    DoubleClick(h, "[sub]");
+    Click(h, IDCANCEL);
+  });
+  QStringList entries;
+  QString path;
+  Answer([&](HWND h) {
+    entries = Entries(h);
+    path = Widget<QLabel>(h, IDC_PATH)->toolTip();
+    DoubleClick(h, "in.hex");
+  });
+  EXPECT_EQ(Run(), 0);
+  ExpectOpened(Run(), "in.hex");
+  EXPECT_EQ(entries, (QStringList{"in.hex", "[..]"}));
+  EXPECT_EQ(path.toStdString(), (dir / "sub").string());
+  EXPECT_STREQ(ps.fileDialog.DefPath, "sub/");
 }
 
 }  // namespace

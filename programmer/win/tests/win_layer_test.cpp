@@ -11,8 +11,11 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +32,7 @@ namespace fs = std::filesystem;
 // The instance data of this test "program".
 struct ProgramState {
   std::vector<std::pair<UINT, WPARAM>> seen;  // messages the procedure got
+  std::vector<WORD> listNotifications;        // from the list box, in order
   bool handleCancel = true;
   std::vector<UINT> commands;
 };
@@ -52,8 +56,9 @@ constexpr PopupTemplate kPopups[] = {{"&File", kFileItems}};
 constexpr MenuTemplate kMenus[] = {{"TESTMENU", kPopups}};
 const ModuleResources kResources{kMenus, kDialogs, {}};
 
-BOOL TestProc(ProgramState& ps, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+BOOL TestProc(ProgramState& ps, HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
   ps.seen.emplace_back(message, wParam);
+  if (message == WM_COMMAND && wParam == 13) ps.listNotifications.push_back(HIWORD(lParam));
   if (message == WM_INITDIALOG) return TRUE;
   if (message == WM_COMMAND && wParam == IDOK) {
     EndDialog(hDlg, 1);
@@ -312,7 +317,7 @@ TEST_F(DirectoryTest, ListsMatchingFilesThenParentAndSubdirectories) {
       std::strcpy(spec, c.spec);
       EXPECT_TRUE(DlgDirList(h, spec, 13, 14, DDL_DIRECTORY | DDL_DRIVES));
       EXPECT_EQ(Entries(h), c.entries) << c.spec;
-      EXPECT_EQ(Item<QLabel>(h, 14)->text().toStdString(), root.string());
+      EXPECT_EQ(Item<QLabel>(h, 14)->toolTip().toStdString(), root.string());
     }
     EndDialog(h, 1);
   });
@@ -352,6 +357,60 @@ TEST_F(DirectoryTest, SelectionGivesFilesAsNamesAndDirectoriesWithSlash) {
     list->setCurrentRow(static_cast<int>(Entries(h).indexOf("prog.hex")));
     EXPECT_FALSE(DlgDirSelect(h, out, 5, 13));
     EXPECT_STREQ(out, "prog");  // cut to the buffer
+    EndDialog(h, 1);
+  });
+}
+
+TEST_F(DirectoryTest, ListBoxTellsOnlyOfSelectionsTheUserMakes) {
+  Run([&](HWND h) {
+    auto* list = Item<QListWidget>(h, 13);
+    char spec[64] = "*.hex";
+    DlgDirList(h, spec, 13, 14, DDL_DIRECTORY);  // b.hex prog.hex [..] [Alpha] [sub]
+    // Tab from the edit box over the radio button into the list: taking the
+    // focus selects nothing.
+    Item<QLineEdit>(h, 11)->setFocus();
+    QTest::keyClick(Item<QLineEdit>(h, 11), Qt::Key_Tab);
+    QTest::keyClick(Item<QRadioButton>(h, 12), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    // Nor does the program filling or marking the list.
+    char again[64] = "*.hex";
+    DlgDirList(h, again, 13, 14, DDL_DIRECTORY);
+    list->setCurrentRow(3);
+    EXPECT_TRUE(ps.listNotifications.empty());
+
+    char out[32];
+    list->setCurrentRow(-1);
+    list->clearSelection();
+    QTest::keyClick(list, Qt::Key_Down);  // the first Down selects the first entry
+    EXPECT_FALSE(DlgDirSelect(h, out, sizeof out, 13));
+    EXPECT_STREQ(out, "b.hex");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+    EXPECT_TRUE(DlgDirSelect(h, out, sizeof out, 13));
+    EXPECT_STREQ(out, "sub/");
+    QTest::keyClicks(list, "p");  // typing selects by the first letters
+    EXPECT_FALSE(DlgDirSelect(h, out, sizeof out, 13));
+    EXPECT_STREQ(out, "prog.hex");
+    EndDialog(h, 1);
+  });
+  EXPECT_EQ(ps.listNotifications, (std::vector<WORD>{LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
+}
+
+TEST_F(DirectoryTest, LongDirectoryIsShortenedInTheMiddle) {
+  const fs::path deep = root / "a-rather-long-directory-name" / "and-another-one-below-it";
+  fs::create_directories(deep);
+  Run([&](HWND h) {
+    char spec[128] = "a-rather-long-directory-name/and-another-one-below-it/*.hex";
+    ASSERT_TRUE(DlgDirList(h, spec, 13, 14, DDL_DIRECTORY));
+    QLabel* path = Item<QLabel>(h, 14);
+    const QString shown = path->text();
+    const QString whole = QString::fromStdString(deep.string());
+    const auto parts = shown.split(QChar(0x2026));  // "…"
+    ASSERT_EQ(parts.size(), 2) << shown.toStdString();
+    EXPECT_TRUE(whole.startsWith(parts[0]) && parts[0].size() > 3) << shown.toStdString();
+    EXPECT_TRUE(whole.endsWith(parts[1]) && parts[1].size() > 3) << shown.toStdString();
+    EXPECT_LE(path->fontMetrics().horizontalAdvance(shown), path->width());
+    EXPECT_EQ(path->toolTip().toStdString(), deep.string());
     EndDialog(h, 1);
   });
 }
@@ -439,6 +498,156 @@ TEST(WinLayerLoop, MenuCommandsAreQueuedAndCloseEndsTheLoop) {
   EXPECT_EQ(ps.commands, (std::vector<UINT>{78, 77}));
   EXPECT_FALSE(IsWindow(hWnd));
   EXPECT_TRUE(UnregisterClass("TestClass", &instance));
+}
+
+// A main window of the test class, shown, with the menu "&File": Go, Stop.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = TestWndProc;
+    wc.hInstance = &instance;
+    wc.lpszMenuName = "TestMenu";
+    wc.lpszClassName = "TestClass";
+    ASSERT_TRUE(RegisterClass(&wc));
+    hWnd = CreateWindow("TestClass", "Title", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, nullptr, nullptr, &instance, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    ShowWindow(hWnd, SW_SHOWNORMAL);
+    frame = dynamic_cast<QMainWindow*>(WidgetOf(hWnd));
+    QApplication::setActiveWindow(frame);
+  }
+  void TearDown() override {
+    InstallModalSeam(nullptr);
+    ReleaseCapture();
+    DestroyWindow(hWnd);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    UnregisterClass("TestClass", &instance);
+  }
+  QAction* FilePopup() const { return frame->menuBar()->actions().front(); }
+  std::vector<UINT> PostedCommands() const {
+    std::vector<UINT> ids;
+    for (const MSG& m : CurrentQueue().posted)
+      if (m.message == WM_COMMAND) ids.push_back(static_cast<UINT>(m.wParam));
+    return ids;
+  }
+  ProgramState ps;
+  Instance instance{&ps, &kResources};
+  HWND hWnd = nullptr;
+  QMainWindow* frame = nullptr;
+};
+
+TEST_F(MainWindowTest, StatusLineShowsTextAndProgressUntilDestroyed) {
+  const QRect client = frame->centralWidget()->geometry();
+  HWND hStatus = CreateStatusWindow(WS_CHILD | WS_VISIBLE, "Working...", hWnd, 5);
+  ASSERT_NE(hStatus, nullptr);
+  HWND hBar = CreateWindow(PROGRESS_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 120, 0, hStatus,
+                           reinterpret_cast<const void*>(std::uintptr_t{6}), &instance, nullptr);
+  ASSERT_NE(hBar, nullptr);
+  QApplication::processEvents();
+  auto* line = frame->findChild<QStatusBar*>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_EQ(line->findChild<QLabel*>()->text(), "Working...");
+  auto* bar = line->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->width(), 120);
+  EXPECT_LT(frame->centralWidget()->height(), client.height());  // the line takes the bottom of the client area
+
+  EXPECT_TRUE(SendMessage(hBar, PBM_SETRANGE32, 0, 200));
+  EXPECT_EQ(SendMessage(hBar, PBM_SETPOS, 50, 0), 0);
+  EXPECT_EQ(SendMessage(hBar, PBM_SETPOS, 150, 0), 50);
+  EXPECT_EQ(bar->value(), 150);
+  EXPECT_EQ(bar->maximum(), 200);
+  EXPECT_TRUE(SetWindowText(hStatus, "Nearly done"));
+  EXPECT_EQ(line->findChild<QLabel*>()->text(), "Nearly done");
+
+  EXPECT_TRUE(DestroyWindow(hStatus));
+  EXPECT_FALSE(IsWindow(hStatus));
+  EXPECT_FALSE(IsWindow(hBar));
+  QApplication::processEvents();
+  EXPECT_EQ(frame->findChild<QStatusBar*>(), nullptr);
+  EXPECT_EQ(frame->centralWidget()->geometry(), client);
+  // A progress bar belongs in a status line.
+  EXPECT_EQ(CreateWindow(PROGRESS_CLASS, "", WS_CHILD, 0, 0, 10, 0, hWnd, nullptr, &instance, nullptr), nullptr);
+}
+
+TEST_F(MainWindowTest, CapturedWindowDropsTheUsersInput) {
+  SetCapture(hWnd);
+  QMenuBar* menuBar = frame->menuBar();
+  const QPoint file = menuBar->actionGeometry(FilePopup()).center();
+  QTest::mouseClick(menuBar, Qt::LeftButton, {}, file);
+  QTest::keyClick(frame, Qt::Key_F, Qt::AltModifier);
+  QTest::keyClick(frame, Qt::Key_F10);
+  EXPECT_EQ(menuBar->activeAction(), nullptr);
+  EXPECT_FALSE(FilePopup()->menu()->isVisible());
+  ReleaseCapture();
+  QTest::mouseClick(menuBar, Qt::LeftButton, {}, file);
+  EXPECT_TRUE(FilePopup()->menu()->isVisible());
+  FilePopup()->menu()->hide();
+}
+
+TEST_F(MainWindowTest, MessageBoxTakesTheCaptureWhileShown) {
+  // Under the seam and with a real box: while it is up the main window has
+  // no grab on the mouse, and it gets it back afterwards.
+  ModalSeam seam;
+  InstallModalSeam(&seam);
+  SetCapture(hWnd);
+  MessageBox(hWnd, "Program error", nullptr, MB_OK | MB_ICONEXCLAMATION);
+  ASSERT_EQ(seam.messages.size(), 1u);
+  EXPECT_EQ(seam.messages[0].capture, nullptr);
+  EXPECT_EQ(CaptureWindow(), hWnd);
+  InstallModalSeam(nullptr);
+
+  QWidget* grabberWhileShown = frame;
+  bool clicked = false;
+  QTimer answer;  // looks until the box is up, then clicks its Ok
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || clicked) return;
+    grabberWhileShown = QWidget::mouseGrabber();
+    clicked = true;
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  answer.start(10);
+  EXPECT_EQ(MessageBox(hWnd, "Loading Complete  &  Runing  Program", "Loading Complete", MB_OK | MB_ICONASTERISK),
+            IDOK);
+  EXPECT_TRUE(clicked);
+  EXPECT_NE(grabberWhileShown, frame);
+  EXPECT_EQ(QWidget::mouseGrabber(), frame);
+  EXPECT_EQ(CaptureWindow(), hWnd);
+}
+
+TEST_F(MainWindowTest, PeekMessageRunsTimersAndLeavesPostedMessagesQueued) {
+  bool timerRan = false;
+  QTimer::singleShot(0, [&] { timerRan = true; });
+  MSG msg{};
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_TRUE(timerRan);
+  frame->close();  // a close request: posted, not acted on
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, WM_CLOSE);
+  EXPECT_TRUE(IsWindow(hWnd));
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_CLOSE);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(MainWindowTest, F10GivesTheMenuBarTheKeyboard) {
+  QMenuBar* menuBar = frame->menuBar();
+  QTest::keyClick(frame, Qt::Key_F10);
+  EXPECT_EQ(menuBar->activeAction(), FilePopup());
+  EXPECT_FALSE(FilePopup()->menu()->isVisible());  // marked, not yet open
+  QTest::keyClick(menuBar, Qt::Key_Down);
+  ASSERT_TRUE(FilePopup()->menu()->isVisible());
+  QTest::keyClick(FilePopup()->menu(), Qt::Key_Return);  // "Go"
+  EXPECT_EQ(PostedCommands(), (std::vector<UINT>{77}));
+  // F10 again gives the keyboard back.
+  QTest::keyClick(frame, Qt::Key_F10);
+  EXPECT_EQ(menuBar->activeAction(), FilePopup());
+  QTest::keyClick(menuBar, Qt::Key_F10);
+  EXPECT_EQ(menuBar->activeAction(), nullptr);
 }
 
 TEST(WinLayerCursor, SetCursorReturnsTheCursorItReplaces) {

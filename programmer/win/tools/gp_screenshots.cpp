@@ -1,9 +1,11 @@
-// Renders gp53's main window, an open menu and each dialog to PNG files,
-// offscreen: gp_screenshots OUTPUT_DIR [ICON_PNG]. The dialogs are run by
-// the modal seam, which saves a picture of each and closes it. A caption
-// bar in the platform's manner is drawn above each picture, since an
-// offscreen window has no frame.
+// Renders gp53's main window, an open menu, each dialog and the progress
+// line of a Program command to PNG files, offscreen:
+// gp_screenshots OUTPUT_DIR [ICON_PNG]. The dialogs are run by the modal
+// seam, which saves a picture of each and closes it. A caption bar in the
+// platform's manner is drawn above each picture, since an offscreen window
+// has no frame. scripts/screenshots.sh runs it.
 #include "dialogs.h"
+#include "intel_hex.h"
 #include "main_window.h"
 #include "resource.h"
 #include "serial_programming.h"
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace flix {
 namespace {
@@ -139,6 +142,35 @@ int Screenshots(int argc, char** argv) {
     FARPROC proc = MakeProcInstance(picture.proc, &instance);
     DialogBox(&instance, picture.dialog, owner, proc);
     FreeProcInstance(proc);
+  }
+
+  // A Program command halfway through its file: the status line with the
+  // address being written and the progress bar. The chip is simulated on
+  // its virtual clock, so the line is brought up to date at that point.
+  {
+    std::vector<std::uint8_t> code(1024);
+    for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    std::ofstream(scratch / "blink.hex") << kit::test::MakeIntelHex(0, code);
+    const auto keepAlive = ps.core.betweenInstructions;
+    bool taken = false;
+    ps.core.betweenInstructions = [&](const RunProgress& progress) {
+      const bool half = !taken && progress.textSize > 0 && progress.textRead * 2 >= progress.textSize;
+      if (half) ps.busy.next = {};
+      keepAlive(progress);
+      if (!half) return;
+      taken = true;
+      Save(WithCaption(frame->grab(), frame->windowTitle(), icon), out + "/progress.png");
+    };
+    seam.dialogAnswers.push_back([&ps](HWND hDlg) {
+      SetDlgItemText(hDlg, IDC_FILENAME, "blink.hex");
+      LOADPROGRAMTOBUFFER(ps, hDlg, WM_COMMAND, IDOK, 0);  // Ok
+    });
+    frame->menuBar()->actions().at(0)->menu()->actions().at(0)->trigger();  // Program -> Flash Memory
+    MSG msg;
+    GetMessage(&msg, nullptr, 0, 0);
+    DispatchMessage(&msg);
+    ps.core.betweenInstructions = keepAlive;
+    if (!taken) return 1;
   }
 
   if (!iconPath.isEmpty()) {
