@@ -112,8 +112,16 @@ class GpInXvfb : public ::testing::Test {
     options.unset = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE",
                      "WAYLAND_DISPLAY", "SPI_SIM_FAULT", "SPI_SIM_LPT"};
     gp_ = std::make_unique<ChildProcess>(kit::test::BuiltProgram("gp53"), std::vector<std::string>{}, options);
-    main_ = WaitWindow("^FLIX53 \\[AT89S53\\]$");
-    ASSERT_FALSE(main_.empty()) << "gp53 showed no main window";
+    // The first start on a fresh machine builds the font caches: give it time.
+    main_ = WaitWindow("^FLIX53 \\[AT89S53\\]$", 45s);
+    if (main_.empty()) {
+      // Say what became of the program, so a failure here can be read.
+      gp_->Signal(SIGTERM);
+      const kit::test::ProcessResult result = gp_->Wait();
+      gp_.reset();
+      FAIL() << "gp53 showed no main window on " << x_->Display() << "; it ended with status "
+             << result.status << ", signal " << result.signal << ", output: " << result.out << result.err;
+    }
     Xdo({"windowfocus", "--sync", main_});
   }
 
@@ -217,7 +225,7 @@ class GpInXvfb : public ::testing::Test {
 TEST_F(GpInXvfb, TypedFileNameTabAndEnterProgramTheTypedFile) {
   WriteHex("aaa.hex", 0, {0x11});  // first in the list
   WriteHex("target.hex", 0, {0x22});
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_FALSE(OpenFileDialog().empty());
   Type("target.hex");
   Keys({"Tab", "Return"});
@@ -231,7 +239,7 @@ TEST_F(GpInXvfb, TypedFileNameTabAndEnterProgramTheTypedFile) {
 
 TEST_F(GpInXvfb, MessageBoxEndingAProgramTakesAClickOnOk) {
   WriteHex("prog.hex", 0, {0x5A});
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_FALSE(OpenFileDialog().empty());
   Type("prog");
   Keys({"Return"});
@@ -249,7 +257,7 @@ TEST_F(GpInXvfb, MessageBoxEndingAProgramTakesAClickOnOk) {
 TEST_F(GpInXvfb, FileDialogReopenedAfterEnteringASubfolderListsItsFiles) {
   fs::create_directories(dir_.path() / "sub");
   WriteHex("sub/in.hex", 0, {0x33});
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_FALSE(OpenFileDialog().empty());
   Type("sub/*.hex");
   Keys({"Return"});  // lists sub; the dialog stays
@@ -269,7 +277,7 @@ TEST_F(GpInXvfb, FileDialogReopenedAfterEnteringASubfolderListsItsFiles) {
 
 TEST_F(GpInXvfb, DelayThatIsNoNumberIsRefusedAndTheNextProgramWorks) {
   WriteHex("prog.hex", 0x0010, {0x01, 0x02, 0x03});
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   Keys({"alt+o", "Down", "Return"});  // Option -> Deley
   ASSERT_FALSE(WaitWindow("^Delay$").empty());
   Keys({"ctrl+a"});
@@ -299,7 +307,7 @@ TEST_F(GpInXvfb, DelayThatIsNoNumberIsRefusedAndTheNextProgramWorks) {
 }
 
 TEST_F(GpInXvfb, F10AndAltOpenTheMenuBar) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   for (const char* key : {"F10", "alt"}) {
     SCOPED_TRACE(key);
     Keys({key, "Down", "Return"});  // the first title, its menu, its first entry
