@@ -85,7 +85,8 @@ TEST(SimChip, ListensOnlyWhileHeldAndAfterProgrammingEnable) {
             " RELEASE");
 }
 
-TEST(SimChip, FlashWritesOnlyClearBitsAndEraseRestores) {
+TEST(SimChip, WriteReplacesTheByteAndEraseRestores) {
+  // In serial mode a byte write erases the byte first: bits come back.
   LineDriver d;
   d.Hold();
   d.Send(kEnable);
@@ -93,7 +94,7 @@ TEST(SimChip, FlashWritesOnlyClearBitsAndEraseRestores) {
   d.Wait(kSimWriteCycleNs);
   d.Send({0x92, 0x34, 0x3C});
   d.Wait(kSimWriteCycleNs);
-  EXPECT_EQ(d.chip.flash[0x1234], 0x30);
+  EXPECT_EQ(d.chip.flash[0x1234], 0x3C);
   d.Send(kErase);
   EXPECT_EQ(d.chip.flash[0x1234], 0xFF);
 }
