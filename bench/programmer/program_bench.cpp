@@ -3,7 +3,9 @@
 // windowed: milsec 30000), and the cost of real sleeping over the waits
 // asked for. The windowed run is measured once more with a front end called
 // between instructions the way gp53's is: it reads the clock every time and
-// acts at most every 50 ms.
+// acts at most every 50 ms. Then dp53's runs at delay 1 with and without
+// data polling (f) and the read-back (v): a full image, the bundled example
+// and the example padded to the whole flash with 0FFH.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -14,8 +16,11 @@
 #include "core_settings.h"
 #include "hex_loading.h"
 #include "intel_hex.h"
+#include "process.h"
+#include "programmer_run.h"
 #include "serial_programming.h"
 #include "sim_port.h"
+#include "temp_dir.h"
 
 namespace flix {
 namespace {
@@ -135,6 +140,74 @@ bool Bench(const FrontEnd& frontEnd, const char* settings) {
   return full.status == 0 && full.imageRight && real.status == 0 && real.imageRight;
 }
 
+struct RunFigures {
+  double cpuSeconds;
+  double virtualSeconds;
+  unsigned instructions;
+  bool right;  // status 0 and the flash holds the file
+};
+
+// dp53's run after its checks: erase, write, read back with v, release.
+RunFigures ProgramAsDp53(const std::string& text, const ProgrammerOptions& options) {
+  CoreSettings s(kCommandLine, kChip);
+  auto owned = std::make_unique<SimPort>(kChip, SimOptions{});
+  SimPort* sim = owned.get();
+  std::string error;
+  sim->Open(error);
+  s.port = std::move(owned);
+  s.console = std::fopen("/dev/null", "w");
+  SetLPT(s, 1);
+  s.timedelay = options.timedelay;
+  s.ptr1 = text;
+  double cpu0 = CpuSeconds();
+  int status = CheckHex(s, nullptr, s.ptr1) || chiperase(s) || AutoProgram(s, options);
+  double cpu = CpuSeconds() - cpu0;
+  std::fclose(s.console);
+  return {cpu, static_cast<double>(sim->nowNs) * 1e-9, sim->chip.instructionCount,
+          status == 0 && sim->chip.flash == kit::test::IntelHexImage(text, kChip.flashSize)};
+}
+
+bool BenchOptions() {
+  std::printf("dp53's runs on the simulated %s, delay 1 (virtual time; CPU time of the "
+              "simulation)\n\n", kChip.chipName.data());
+  const std::string blink =
+      kit::test::ReadFile(kit::test::SourceDir() / "examples/blink.hex");
+  struct File {
+    const char* name;
+    std::string text;
+  };
+  const File files[] = {
+      {"full 12 KB image", HexText(kChip.flashSize)},
+      {"examples/blink.hex, 32 bytes", blink},
+      {"blink.hex padded with 0FFH", kit::test::MakeIntelHex(
+                                         0, kit::test::IntelHexImage(blink, kChip.flashSize))},
+  };
+  struct Mode {
+    const char* name;
+    uint8_t verify;
+    uint8_t fast;
+  };
+  const Mode modes[] = {{"described", 0, 0}, {"f", 0, 1}, {"f v", 1, 1}, {"v", 1, 0}};
+  bool right = true;
+  std::printf("  %-30s %-10s %10s %8s %10s %13s\n", "file", "options", "virtual s",
+              "ratio", "CPU s", "instructions");
+  for (const File& file : files) {
+    double described = 0;
+    for (const Mode& mode : modes) {
+      ProgrammerOptions options;
+      options.verify = mode.verify;
+      options.fast = mode.fast;
+      RunFigures figures = ProgramAsDp53(file.text, options);
+      if (mode.verify == 0 && mode.fast == 0) described = figures.virtualSeconds;
+      std::printf("  %-30s %-10s %10.3f %8.3f %10.3f %13u%s\n", file.name, mode.name,
+                  figures.virtualSeconds, figures.virtualSeconds / described,
+                  figures.cpuSeconds, figures.instructions, figures.right ? "" : "  FAILED");
+      right = right && figures.right;
+    }
+  }
+  return right;
+}
+
 }  // namespace
 }  // namespace flix
 
@@ -142,5 +215,7 @@ int main() {
   bool right = flix::Bench(flix::kCommandLine, "timedelay 1");
   std::printf("\n");
   right = flix::Bench(flix::kWindowed, "milsec 30000") && right;
+  std::printf("\n");
+  right = flix::BenchOptions() && right;
   return right ? 0 : 1;
 }

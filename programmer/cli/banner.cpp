@@ -80,6 +80,10 @@ void ShowHelp(std::FILE* out, TargetChip chip, bool clearScreen) {
       texts.helpExample,
       "",
       "Comment : Program default as LPT1 and delay = 1",
+      // The additions, after the lines the original program printed.
+      "v   : Verify after programming",
+      "f   : Fast programming, each byte polled until written",
+      "r   : Read the chip into filename.hex (a new file)",
   };
   for (const char* line : lines) std::fprintf(out, "%s\n", line);
 }

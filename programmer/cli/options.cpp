@@ -7,15 +7,18 @@ namespace flix {
 
 namespace {
 
-enum class Setting { Lpt, Secu };
 struct OptionLetter {
   char letter;
-  Setting setting;
+  uint8_t ProgrammerOptions::*setting;
   uint8_t value;
 };
 constexpr OptionLetter kOptionLetters[] = {
-    {'a', Setting::Lpt, 1}, {'A', Setting::Lpt, 1}, {'b', Setting::Lpt, 2},
-    {'B', Setting::Lpt, 2}, {'s', Setting::Secu, 1}, {'S', Setting::Secu, 1},
+    {'a', &ProgrammerOptions::Lpt, 1},    {'A', &ProgrammerOptions::Lpt, 1},
+    {'b', &ProgrammerOptions::Lpt, 2},    {'B', &ProgrammerOptions::Lpt, 2},
+    {'s', &ProgrammerOptions::secu, 1},   {'S', &ProgrammerOptions::secu, 1},
+    {'v', &ProgrammerOptions::verify, 1}, {'V', &ProgrammerOptions::verify, 1},
+    {'f', &ProgrammerOptions::fast, 1},   {'F', &ProgrammerOptions::fast, 1},
+    {'r', &ProgrammerOptions::read, 1},   {'R', &ProgrammerOptions::read, 1},
 };
 
 // The only first arguments that are no file name.
@@ -37,7 +40,7 @@ bool ApplyOption(char c, ProgrammerOptions& options) {
   auto entry = std::find_if(std::begin(kOptionLetters), std::end(kOptionLetters),
                             [c](const OptionLetter& o) { return o.letter == c; });
   if (entry == std::end(kOptionLetters)) return false;
-  (entry->setting == Setting::Lpt ? options.Lpt : options.secu) = entry->value;
+  options.*entry->setting = entry->value;
   return true;
 }
 
@@ -56,6 +59,9 @@ OptionsOutcome ParseOptions(int argc, const char* const* argv, ProgrammerOptions
     for (char c : group.substr(1)) {
       if (!ApplyOption(c, options)) return OptionsOutcome::Unknown;
     }
+  }
+  if (options.read && (options.secu || options.verify || options.fast)) {
+    return OptionsOutcome::Conflict;
   }
   return OptionsOutcome::Run;
 }

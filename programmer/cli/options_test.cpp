@@ -15,6 +15,9 @@ struct Case {
   uint8_t timedelay;
   uint8_t secu;
   const char* filename;
+  uint8_t verify = 0;
+  uint8_t fast = 0;
+  uint8_t read = 0;
 };
 
 TEST(ParseOptions, CommandLines) {
@@ -39,6 +42,18 @@ TEST(ParseOptions, CommandLines) {
       {{"-help"}, OptionsOutcome::Run, 1, 1, 0, "-help"},
       {{"--versions"}, OptionsOutcome::Run, 1, 1, 0, "--versions"},
       {{"prog.hex", "--help"}, OptionsOutcome::Unknown, 1, 1, 0, "prog.hex"},
+      // The additions combine with the other letters, in either case.
+      {{"prog.hex", "-vfs"}, OptionsOutcome::Run, 1, 1, 1, "prog.hex", 1, 1, 0},
+      {{"prog.hex", "-F", "-b3V"}, OptionsOutcome::Run, 2, 3, 0, "prog.hex", 1, 1, 0},
+      {{"out.hex", "-rb9"}, OptionsOutcome::Run, 2, 9, 0, "out.hex", 0, 0, 1},
+      {{"out.hex", "-R"}, OptionsOutcome::Run, 1, 1, 0, "out.hex", 0, 0, 1},
+      // A read neither writes nor locks.
+      {{"out.hex", "-r", "-s"}, OptionsOutcome::Conflict, 1, 1, 1, "out.hex", 0, 0, 1},
+      {{"out.hex", "-vr"}, OptionsOutcome::Conflict, 1, 1, 0, "out.hex", 1, 0, 1},
+      {{"out.hex", "-Fr"}, OptionsOutcome::Conflict, 1, 1, 0, "out.hex", 0, 1, 1},
+      // An unknown letter is refused before the combination is looked at.
+      {{"out.hex", "-rsx"}, OptionsOutcome::Unknown, 1, 1, 1, "out.hex", 0, 0, 1},
+      {{"out.hex", "-r", "word", "-s"}, OptionsOutcome::Run, 1, 1, 0, "out.hex", 0, 0, 1},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"dp53"};
@@ -52,6 +67,9 @@ TEST(ParseOptions, CommandLines) {
     EXPECT_EQ(options.timedelay, c.timedelay);
     EXPECT_EQ(options.secu, c.secu);
     EXPECT_EQ(options.filename, c.filename);
+    EXPECT_EQ(options.verify, c.verify);
+    EXPECT_EQ(options.fast, c.fast);
+    EXPECT_EQ(options.read, c.read);
   }
 }
 

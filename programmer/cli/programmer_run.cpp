@@ -1,18 +1,55 @@
 #include "programmer_run.h"
 
-#include <clocale>
-#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "banner.h"
+#include "file_output.h"
 #include "hex_loading.h"
+#include "hex_writer.h"
 #include "interrupt.h"
 #include "options.h"
+#include "read_back.h"
 #include "serial_programming.h"
 
 namespace flix {
 
 namespace {
+
+// Why `filename` cannot be the read's new file, on standard error.
+void ReportUnwritable(CoreSettings& s, const std::string& filename, int err) {
+  std::fflush(s.console);
+  std::fprintf(stderr, "Cannot write %s: %s%s\n", filename.c_str(), std::strerror(err),
+               err == EEXIST ? " (a read never overwrites a file)" : "");
+}
+
+// Option r writes a new file: one that exists is refused, and so is a
+// folder that takes no new file, before the chip is touched. The file is
+// only created at the end, so that it never holds half a chip.
+int CheckNewFile(CoreSettings& s, const std::string& filename) {
+  struct stat info {};
+  int err = EEXIST;
+  if (lstat(filename.c_str(), &info) != 0) {
+    std::string probe;
+    int fd = WriteBeside(filename, {}, 0600, probe);
+    if (fd >= 0) {
+      close(fd);
+      unlink(probe.c_str());
+      return 0;
+    }
+    err = errno;
+  }
+  ReportUnwritable(s, filename, err);
+  return 1;
+}
 
 // The run after the port is open. Its first failure ends it with status 1;
 // the failure's message has been shown and the chip released by then.
@@ -22,14 +59,35 @@ int RunSteps(CoreSettings& s, const ProgrammerOptions& options, bool utf8) {
   // A bad file is refused before the erase, so it costs the chip nothing.
   if (CheckHex(s, nullptr, s.ptr1)) return 1;
   if (chiperase(s)) return 1;
-  return AutoProgram(s, options.secu);
+  return AutoProgram(s, options);
+}
+
+// Option r: the whole flash into the new file, as Intel HEX without the
+// erased tail. Nothing is erased or written.
+int ReadSteps(CoreSettings& s, const ProgrammerOptions& options, bool utf8) {
+  HeadStart(s.console, s.chip->chip, utf8);
+  std::vector<uint8_t> code;
+  if (ReadFlash(s, nullptr, code)) return 1;
+  const std::size_t length = ProgrammedLength(code);
+  const std::string text = IntelHexText(std::span<const uint8_t>(code).first(length));
+  if (!CreateWhole(options.filename, text, NewFileMode())) {
+    const int err = errno;
+    std::fputs("\n", s.console);  // ends the line of addresses
+    ReportUnwritable(s, options.filename, err);
+    return 1;
+  }
+  std::fprintf(s.console, "\nRead ok.., %zu bytes to %s\n", length, options.filename.c_str());
+  return 0;
 }
 
 }  // namespace
 
-int AutoProgram(CoreSettings& s, uint8_t secu) {
+int AutoProgram(CoreSettings& s, const ProgrammerOptions& options) {
+  s.dataPolling = options.fast == 1;
   if (WriteFlash(s)) return 1;
-  if (secu == 1 && LockBit4(s)) return 1;
+  // Read back before the lock bits, which may forbid reading.
+  if (options.verify == 1 && VerifyFlash(s, nullptr)) return 1;
+  if (options.secu == 1 && LockBit4(s)) return 1;
   EndProgram(s);
   // The release saves the simulator's image: the run has succeeded once
   // that is done.
@@ -54,9 +112,14 @@ int RunProgrammer(int argc, const char* const* argv, CoreSettings& s) {
     case OptionsOutcome::Unknown:
       std::fputs("Unknow Parameter\n", s.console);
       return 1;
+    case OptionsOutcome::Conflict:
+      std::fputs("Option r reads the chip into a new file: it does not go with s, v or f\n",
+                 stderr);
+      return 1;
     case OptionsOutcome::Run:
       break;
   }
+  if (options.read && CheckNewFile(s, options.filename)) return 1;
   std::setlocale(LC_CTYPE, "");
   bool utf8 = ConsoleIsUtf8();
   s.timedelay = options.timedelay;
@@ -68,7 +131,7 @@ int RunProgrammer(int argc, const char* const* argv, CoreSettings& s) {
   {
     // From here on a signal waits for the core to release the chip.
     RunGuard guard;
-    status = RunSteps(s, options, utf8);
+    status = options.read ? ReadSteps(s, options, utf8) : RunSteps(s, options, utf8);
     if (ClosePort(s)) status = 1;
     // A signal after the last instruction (standard output closed under
     // the last lines) still ends the run as interrupted.

@@ -24,7 +24,7 @@ TEST(AutoProgram, ImageThatCannotBeSavedAtTheEndFailsTheRun) {
   bench.s.ptr1 = ":0100000055AA\r\n:00000001FF\r\n";
   std::filesystem::remove_all(dir.Path("chips"));
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(AutoProgram(bench.s, 0), 1);
+  EXPECT_EQ(AutoProgram(bench.s, ProgrammerOptions{}), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "sim:" + options.image + ": cannot save the image in " + dir.Path("chips") +
                 ": No such file or directory\n");

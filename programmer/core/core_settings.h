@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "front_end.h"
 #include "port_io.h"
@@ -40,6 +42,15 @@ struct CoreSettings {
   uint8_t timedelay = 1;   // command line: milliseconds factor, 1 to 9
   uint32_t milsec = 30000; // windowed: countdown factor, 0 to 65535
   uint8_t error = 0;       // echo mismatches since the last reset to 0
+
+  // dp53's option f: each code byte written is followed by Read Code Memory
+  // of its address until bit 7 shows the datum (data polling) instead of
+  // the fixed wait, and a 0FFH the erased chip holds already is not written.
+  bool dataPolling = false;
+  // The byte each flash address last got since the chip was erased in this
+  // run (the chip holds the last one), for the read-back of option v and
+  // for option f; empty until a Chip Erase succeeds.
+  std::vector<std::optional<uint8_t>> written;
 
   // The open port backend, empty until SetLPT has opened one, and the
   // printer port it is tied to (0: it reaches both, like the simulator).

@@ -49,6 +49,7 @@ class LoggingPort : public PortBackend {
     log.push_back({'D', 0, 0, static_cast<int64_t>(duration.count())});
     sim->Wait(duration);
   }
+  std::chrono::nanoseconds Now() const override { return sim->Now(); }
   void Save() override { sim->Save(); }
   std::string Fault() const override { return sim->Fault(); }
 

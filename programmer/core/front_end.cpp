@@ -49,6 +49,10 @@ constexpr MessageEntry kCommandLineMessages[] = {
     {LockDone, {Console, "Lock bit ok\n", nullptr, Hand}},
     {WriteStart, {Console, "Programing at address... ", nullptr, Hand}},
     {WriteDone, {Console, "\nPrograming ok..\n", nullptr, Hand}},
+    // Options v and r; the write's last line has ended before the verify.
+    {VerifyDone, {Console, "Verify ok\n", nullptr, Hand}},
+    {VerifyFailed, {Console, nullptr, nullptr, Hand}},
+    {ReadStart, {Console, "Reading at address... ", nullptr, Hand}},
     {PortFailed, {ErrorStream, nullptr, nullptr, Hand}},
     // The address shown in place leaves the line open; the note and the
     // shell's prompt then start lines of their own.
@@ -73,6 +77,11 @@ constexpr MessageEntry kWindowedMessages[] = {
     {LockDone, {Nowhere, nullptr, nullptr, Hand}},
     {WriteStart, {Nowhere, nullptr, nullptr, Hand}},
     {WriteDone, {MessageBox, "Loading Complete  &  Runing  Program", "Loading Complete", Asterisk}},
+    // The windowed program neither verifies nor reads; were it to, a
+    // failure would be shown like a programming error.
+    {VerifyDone, {Nowhere, nullptr, nullptr, Hand}},
+    {VerifyFailed, {MessageBox, nullptr, nullptr, Exclamation}},
+    {ReadStart, {Nowhere, nullptr, nullptr, Hand}},
     {PortFailed, {MessageBox, nullptr, "Port error", Hand}},
     // The program was started from a terminal, which gets the note; the
     // program ends at once, so no message box would be seen.

@@ -46,6 +46,9 @@ enum class CoreMessage : uint8_t {
   LockDone,
   WriteStart,     // before the first code byte
   WriteDone,      // after the end-of-file record
+  VerifyDone,     // every byte written read back alike (dp53's option v)
+  VerifyFailed,   // the first byte read back unlike the one written (its text)
+  ReadStart,      // before the first code byte is read (dp53's option r)
   PortFailed,     // the port refused an access or a save failed (its text)
   Interrupted,    // a signal ended the run: the console's open line ends
   InterruptNote,  // a signal ended the run: which, and the chip's state (its text)

@@ -60,6 +60,10 @@ class GpioLines {
   // The electrical level of the input line.
   virtual bool Get(CableLine line) = 0;
   virtual void Wait(std::chrono::nanoseconds duration) = 0;
+  // The clock the waits run on (PortBackend::Now).
+  virtual std::chrono::nanoseconds Now() const {
+    return std::chrono::steady_clock::now().time_since_epoch();
+  }
 };
 
 struct GpioLinesOpening {

@@ -35,6 +35,7 @@ class BoardLines : public GpioLines {
   }
 
   void Wait(std::chrono::nanoseconds duration) override { board_->sim.Wait(duration); }
+  std::chrono::nanoseconds Now() const override { return board_->sim.Now(); }
 
  private:
   // Puts `level` on the GPIO line requested for `line`, and on the chip's
@@ -62,6 +63,7 @@ class BoardBusPort : public PortBackend {
     port_->WriteRegister(address, value);
   }
   void Wait(std::chrono::nanoseconds duration) override { port_->Wait(duration); }
+  std::chrono::nanoseconds Now() const override { return port_->Now(); }
   void Save() override { board_->sim.Save(); }
 
  private:

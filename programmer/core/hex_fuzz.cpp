@@ -34,9 +34,10 @@ int DigitValue(char c) {
 }
 
 // The flash an accepted text must leave: erased, then each code record's
-// bytes ANDed in, record by record, from the base the extended address
-// records before it set. Only called for texts the core accepted, so each
-// record is complete; anything else is a failure here.
+// bytes written in, record by record (a later byte replaces an earlier one
+// at the same address, as the chip's byte write does), from the base the
+// extended address records before it set. Only called for texts the core
+// accepted, so each record is complete; anything else is a failure here.
 std::vector<uint8_t> ExpectedImage(const std::string& text, std::size_t flashSize) {
   std::vector<uint8_t> image(flashSize, 0xFF);
   std::size_t pos = 0;
@@ -72,7 +73,7 @@ std::vector<uint8_t> ExpectedImage(const std::string& text, std::size_t flashSiz
       for (unsigned i = 0; i < count; ++i) {
         std::size_t at = base + address + i;
         if (at >= flashSize) Fail("accepted record beyond the flash", at);
-        image[at] &= data[i];
+        image[at] = data[i];
       }
     }
     if (type == 0x01) return image;

@@ -64,7 +64,8 @@ TEST_P(WriteFlashTest, TwoRecordRun) {
                      "[Loading Complete  &  Runing  Program|Loading Complete|asterisk]", true};
   WriteRun run(GetParam(), kTwoRecords);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.bench.chip->flash[0], 0x55 & run.before[0]);
+  // A write replaces the byte: in serial mode the chip erases it first.
+  EXPECT_EQ(run.bench.chip->flash[0], 0x55);
   EXPECT_EQ(run.bench.Sent(), expected.sent);
   EXPECT_EQ(run.bench.Seen(), expected.seen);
   for (const MessageBoxShown& box : run.bench.boxes) EXPECT_EQ(box.owner, &run.owner);
@@ -85,8 +86,9 @@ TEST_P(WriteFlashTest, RecordsInFileOrderAndRecordsWithoutCode) {
   EXPECT_EQ(sent[1], "92 34 AB");
   EXPECT_EQ(sent[2], "92 35 CD");
   EXPECT_EQ(sent[3], "92 34 F0");
-  EXPECT_EQ(run.bench.chip->flash[0x1234], 0xAB & 0xF0 & run.before[0x1234]);
-  EXPECT_EQ(run.bench.chip->flash[0x1235], 0xCD & run.before[0x1235]);
+  // The later record's byte is the one the chip keeps.
+  EXPECT_EQ(run.bench.chip->flash[0x1234], 0xF0);
+  EXPECT_EQ(run.bench.chip->flash[0x1235], 0xCD);
 }
 
 TEST_P(WriteFlashTest, ExtendedSegmentAddressPlacesTheRecordsAfterIt) {
@@ -96,7 +98,7 @@ TEST_P(WriteFlashTest, ExtendedSegmentAddressPlacesTheRecordsAfterIt) {
   std::vector<std::string> sent = run.bench.Sent();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1], "82 10 AA");
-  EXPECT_EQ(run.bench.chip->flash[0x1010], 0xAA & run.before[0x1010]);
+  EXPECT_EQ(run.bench.chip->flash[0x1010], 0xAA);
 }
 
 TEST_P(WriteFlashTest, SecondEchoMismatchStopsTheRun) {

@@ -83,6 +83,7 @@ class GpioPort : public PortBackend {
   }
 
   void Wait(std::chrono::nanoseconds duration) override { lines_->Wait(duration); }
+  std::chrono::nanoseconds Now() const override { return lines_->Now(); }
 
  private:
   std::unique_ptr<GpioLines> lines_;

@@ -27,6 +27,12 @@ class PortBackend {
   virtual uint8_t ReadRegister(uint16_t address) = 0;
   virtual void WriteRegister(uint16_t address, uint8_t value) = 0;
   virtual void Wait(std::chrono::nanoseconds duration) = 0;
+  // The time on the clock the waits run on, from any fixed start: real
+  // time on hardware, the virtual clock under the simulator. The core reads
+  // it only to bound a wait for the chip (data polling).
+  virtual std::chrono::nanoseconds Now() const {
+    return std::chrono::steady_clock::now().time_since_epoch();
+  }
   // Makes the state durable (the simulator's image); hardware has none. A
   // save that fails shows in Fault.
   virtual void Save() {}

@@ -33,9 +33,66 @@ void WritePort(CoreSettings& s, uint16_t address, uint8_t value) {
   if (s.port) s.port->WriteRegister(address, value);
 }
 
+// Data polling gives up on a write cycle after this many times the fixed
+// wait after a write.
+constexpr uint32_t kPollingLimit = 10;
+// Read Code Memory's echo: the first byte, received while the second goes
+// out; the byte that comes in with the third is code.
+constexpr uint8_t kReadEchoByte = 0;
+
 // A wait of the plan; the front ends that have none there do not wait.
 void PlannedWait(CoreSettings& s, uint32_t multiple) {
   if (multiple > 0) Delay(s, multiple);
+}
+
+// `multiple` of the front end's wait unit.
+std::chrono::nanoseconds WaitLength(const CoreSettings& s, uint32_t multiple) {
+  const WaitUnit& unit = s.frontEnd->unit;
+  uint64_t factor = unit.factor == WaitUnit::Timedelay ? s.timedelay : s.milsec;
+  return std::chrono::nanoseconds(uint64_t{multiple} * factor * unit.nsNumerator /
+                                  unit.nsDenominator);
+}
+
+std::chrono::nanoseconds PortNow(const CoreSettings& s) {
+  return s.port ? s.port->Now() : std::chrono::nanoseconds(0);
+}
+
+int FailProgramming(CoreSettings& s, OwnerWindow owner) {
+  Tell(s, owner, CoreMessage::ProgramError);
+  EndProgram(s);
+  return 1;
+}
+
+// Shifts one instruction out and checks the echo of its byte `echoByte`,
+// received while the byte after it went out; no wait follows. The second
+// mismatch since Programming Enable ends the operation.
+int TransferInstruction(CoreSettings& s, OwnerWindow owner, const Instruction& SerialData,
+                        uint8_t echoByte, SerialTransfer& transfer) {
+  CheckInterrupt(s);
+  if (s.betweenInstructions) s.betweenInstructions(s.progress);
+  transfer = ShiftInstruction(s, SerialData);
+  // A port that failed makes the echo meaningless: its own message says why.
+  if (CheckPort(s, owner)) return 1;
+  if (SerialData[echoByte] != transfer.SerialDataOutput[echoByte + 1]) {
+    ++s.error;
+    if (s.error > 1) return FailProgramming(s, owner);
+  }
+  return 0;
+}
+
+// Data polling (option f): reads the byte being written until its bit 7
+// is the datum's, since the chip shows the complement while the write cycle
+// runs. A cycle that outlasts kPollingLimit times the fixed wait fails the
+// write like an echo.
+int AwaitWriteCycle(CoreSettings& s, OwnerWindow owner, uint16_t address, uint8_t data) {
+  const auto limit = WaitLength(s, kPollingLimit * s.frontEnd->waits.afterInstruction);
+  const auto start = PortNow(s);
+  while (true) {
+    uint8_t read = 0;
+    if (ReadCodeMemory(s, owner, address, read)) return 1;
+    if (((read ^ data) & 0x80) == 0) return 0;
+    if (PortNow(s) - start > limit) return FailProgramming(s, owner);
+  }
 }
 
 // The lock levels: the same operation with their own instruction.
@@ -145,10 +202,7 @@ void OffLedProgram(CoreSettings& s) {
 }
 
 void Delay(CoreSettings& s, uint32_t multiple) {
-  const WaitUnit& unit = s.frontEnd->unit;
-  uint64_t factor = unit.factor == WaitUnit::Timedelay ? s.timedelay : s.milsec;
-  std::chrono::nanoseconds wait(uint64_t{multiple} * factor * unit.nsNumerator /
-                                unit.nsDenominator);
+  std::chrono::nanoseconds wait = WaitLength(s, multiple);
   if (s.port && wait.count() > 0) s.port->Wait(wait);
   CheckInterrupt(s);
 }
@@ -189,21 +243,18 @@ SerialTransfer ShiftInstruction(CoreSettings& s, const Instruction& SerialData) 
 }
 
 int SendInstructionFormat(CoreSettings& s, OwnerWindow owner, const Instruction& SerialData) {
-  CheckInterrupt(s);
-  if (s.betweenInstructions) s.betweenInstructions(s.progress);
-  SerialTransfer transfer = ShiftInstruction(s, SerialData);
-  // A port that failed makes the echo meaningless: its own message says why.
-  if (CheckPort(s, owner)) return 1;
-  uint8_t echoByte = s.frontEnd->echoByte;
-  if (SerialData[echoByte] != transfer.SerialDataOutput[echoByte + 1]) {
-    ++s.error;
-    if (s.error > 1) {
-      Tell(s, owner, CoreMessage::ProgramError);
-      EndProgram(s);
-      return 1;
-    }
-  }
+  SerialTransfer transfer;
+  if (TransferInstruction(s, owner, SerialData, s.frontEnd->echoByte, transfer)) return 1;
   Delay(s, s.frontEnd->waits.afterInstruction);
+  return 0;
+}
+
+int ReadCodeMemory(CoreSettings& s, OwnerWindow owner, uint16_t address, uint8_t& data) {
+  SerialTransfer transfer;
+  if (TransferInstruction(s, owner, ReadCodeByte(*s.chip, address), kReadEchoByte, transfer)) {
+    return 1;
+  }
+  data = transfer.SerialDataOutput[2];
   return 0;
 }
 
@@ -219,7 +270,23 @@ int WriteProgramMemory(CoreSettings& s, OwnerWindow owner, uint16_t address,
                        const uint8_t* ptrData, uint8_t DataCounter) {
   for (uint8_t i = 0; i < DataCounter; ++i) {
     s.progress.address = address;
-    if (SendInstructionFormat(s, owner, WriteCodeByte(*s.chip, address, *ptrData))) return 1;
+    const uint8_t data = *ptrData;
+    const uint32_t at = FlashIndexOf(*s.chip, address);
+    const bool erased = !s.written.empty();
+    // Option f leaves out a 0FFH where the erase left one.
+    if (!(s.dataPolling && data == 0xFF && erased && !s.written[at])) {
+      const Instruction write_pro = WriteCodeByte(*s.chip, address, data);
+      if (s.dataPolling) {
+        SerialTransfer transfer;
+        if (TransferInstruction(s, owner, write_pro, s.frontEnd->echoByte, transfer) ||
+            AwaitWriteCycle(s, owner, address, data)) {
+          return 1;
+        }
+      } else if (SendInstructionFormat(s, owner, write_pro)) {
+        return 1;
+      }
+    }
+    if (erased) s.written[at] = data;
     if (s.frontEnd->showsAddresses) {
       // Backspaced, so that each address overwrites the one before.
       std::fprintf(s.console, "%04X\b\b\b\b", address);
@@ -242,6 +309,7 @@ int ChipErase(CoreSettings& s, OwnerWindow owner) {
   if (CheckPort(s, owner)) return 1;
   PlannedWait(s, s.frontEnd->waits.afterErase);
   Tell(s, owner, CoreMessage::EraseDone);
+  s.written.assign(s.chip->flashSize, std::nullopt);
   return 0;
 }
 

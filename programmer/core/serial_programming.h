@@ -58,8 +58,13 @@ SerialTransfer ShiftInstruction(CoreSettings& s, const Instruction& SerialData);
 // owns the message boxes of the windowed front end.
 int SendInstructionFormat(CoreSettings& s, OwnerWindow owner, const Instruction& SerialData);
 int ProgramEnable(CoreSettings& s, OwnerWindow owner);
+// Read Code Memory: the code byte at `address` into `data`. Its echo check
+// reads the first byte whatever the front end (the third brings the code),
+// and no wait follows: a read starts no write cycle.
+int ReadCodeMemory(CoreSettings& s, OwnerWindow owner, uint16_t address, uint8_t& data);
 // Leaves the chip in the programming state; the caller has done
-// InitialReset and ProgramEnable.
+// InitialReset and ProgramEnable. With CoreSettings::dataPolling each byte
+// is polled until written, instead of the fixed wait.
 int WriteProgramMemory(CoreSettings& s, OwnerWindow owner, uint16_t address,
                        const uint8_t* ptrData, uint8_t DataCounter);
 // Complete operations: each enters the programming state and releases the

@@ -212,6 +212,129 @@ TEST(WriteProgramMemory, A13ReachesOnlyTheAT89S53) {
   }
 }
 
+// Read Code Memory packs the address as Write Code Byte does, with 01 in
+// bits 1 and 0, and brings in the byte where the chip keeps that address.
+TEST_P(CoreTest, ReadCodeMemoryBytesAndTheCodeReadBack) {
+  struct Case {
+    uint16_t address;
+    const char* sentAT89S53;
+    const char* sentAT89S8252;
+    std::size_t keptAT89S8252;  // where the 8 KB chip holds the address
+  };
+  const Case cases[] = {
+      {0x0000, "01 00 00", "01 00 00", 0x0000}, {0x1234, "91 34 00", "91 34 00", 0x1234},
+      {0x1FFF, "F9 FF 00", "F9 FF 00", 0x1FFF}, {0x2000, "05 00 00", "01 00 00", 0x0000},
+      {0x2FFF, "7D FF 00", "79 FF 00", 0x0FFF},
+  };
+  CoreBench bench(GetParam());
+  for (std::size_t i = 0; i < bench.chip->flash.size(); ++i) {
+    bench.chip->flash[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+  }
+  InitialReset(bench.s);
+  ASSERT_EQ(ProgramEnable(bench.s, nullptr), 0);
+  bench.port->log.clear();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    const std::size_t kept = GetParam().AT89S53() ? c.address : c.keptAT89S8252;
+    uint8_t data = 0;
+    ASSERT_EQ(ReadCodeMemory(bench.s, nullptr, c.address, data), 0);
+    EXPECT_EQ(bench.Sent().back(), GetParam().AT89S53() ? c.sentAT89S53 : c.sentAT89S8252);
+    EXPECT_EQ(data, static_cast<uint8_t>(kept * 7 + (kept >> 8)));
+  }
+  EXPECT_TRUE(bench.WaitsMs().empty()) << "a read starts no write cycle to wait for";
+  EXPECT_EQ(bench.Output(), "") << "reads show no address";
+}
+
+// A read's third received byte is code, so its echo check reads the first
+// byte's echo (the second received) whatever the front end checks on the
+// other instructions.
+TEST_P(FrontEndTest, ReadCodeMemoryChecksTheFirstBytesEcho) {
+  for (int spoiled : {1, 2}) {
+    SCOPED_TRACE(spoiled);
+    CoreBench bench(GetParam());
+    bench.chip->flash[0x10] = 0x3C;
+    InitialReset(bench.s);
+    ASSERT_EQ(ProgramEnable(bench.s, nullptr), 0);
+    bench.port->corruptByte = spoiled;
+    uint8_t first = 0, second = 0;
+    const int status = ReadCodeMemory(bench.s, nullptr, 0x10, first) ||
+                       ReadCodeMemory(bench.s, nullptr, 0x10, second);
+    if (spoiled == 1) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(bench.Seen(), Expected(GetParam()).programErrorSeen);
+      EXPECT_TRUE(bench.Released());
+    } else {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(second, 0xC3) << "the spoiled byte is the code read";
+    }
+  }
+}
+
+// Option f: after each Write Code Byte the address is read until bit 7
+// shows the datum, instead of the fixed wait; a 0FFH where the erase left
+// one is not written, unless the run wrote that address before.
+TEST(DataPolling, WritesWithoutTheFixedWaitAndSkipsErasedBytes) {
+  CoreBench bench({&kCommandLine, &kAT89S53});
+  ASSERT_EQ(chiperase(bench.s), 0);
+  bench.s.dataPolling = true;
+  InitialReset(bench.s);
+  ASSERT_EQ(ProgramEnable(bench.s, nullptr), 0);
+  bench.trace.clear();
+  bench.port->log.clear();
+  const uint8_t first[] = {0x12, 0xFF, 0x34};
+  const uint8_t again[] = {0xFF};
+  const uint64_t start = bench.port->sim->nowNs;
+  ASSERT_EQ(WriteProgramMemory(bench.s, nullptr, 0x0000, first, 3), 0);
+  ASSERT_EQ(WriteProgramMemory(bench.s, nullptr, 0x0000, again, 1), 0);
+  const uint64_t took = bench.port->sim->nowNs - start;
+
+  // Each write, then its polls: the complement of bit 7 while it runs.
+  const std::vector<std::string> events = bench.Events();
+  std::vector<std::string> writes;
+  for (const std::string& event : events) {
+    if (event.starts_with("02 ")) writes.push_back(event.substr(0, 8));
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"02 00 12", "02 02 34", "02 00 FF"}));
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[1], "01 00 00 FF 01 92");
+  EXPECT_EQ(events.back(), "01 00 00 FF 01 FF");
+  EXPECT_TRUE(bench.WaitsMs().empty());
+  EXPECT_EQ(bench.Output(), "Auto Erase ok.\n0000\b\b\b\b0001\b\b\b\b0002\b\b\b\b0000\b\b\b\b");
+  EXPECT_EQ(bench.chip->flash[0], 0xFF);
+  EXPECT_EQ(bench.chip->flash[2], 0x34);
+  // Three write cycles, each followed within a read or two by the next.
+  EXPECT_GE(took, 3 * kSimWriteCycleNs);
+  EXPECT_LT(took, 3 * (kSimWriteCycleNs + 600'000));
+  EXPECT_EQ(bench.s.written[0], 0xFF);
+  EXPECT_EQ(bench.s.written[1], 0xFF);
+  EXPECT_FALSE(bench.s.written[3]);
+}
+
+// Polling gives up after 10 times the fixed wait (4 x timedelay ms): a
+// write cycle that lasts longer fails like an echo, with the chip released.
+TEST(DataPolling, WriteCycleBeyondTenTimesTheWaitFails) {
+  struct Case {
+    uint64_t cycleMs;
+    uint8_t timedelay;
+    int status;
+  };
+  const Case cases[] = {{39, 1, 0}, {41, 1, 1}, {41, 2, 0}, {81, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cycleMs) + " ms, delay " + std::to_string(c.timedelay));
+    SimOptions slow;
+    slow.writeCycleNs = c.cycleMs * 1'000'000;
+    CoreBench bench({&kCommandLine, &kAT89S8252}, slow);
+    bench.s.timedelay = c.timedelay;
+    bench.s.dataPolling = true;
+    InitialReset(bench.s);
+    ASSERT_EQ(ProgramEnable(bench.s, nullptr), 0);
+    const uint8_t byte = 0x00;
+    EXPECT_EQ(WriteProgramMemory(bench.s, nullptr, 0, &byte, 1), c.status);
+    EXPECT_EQ(bench.Output(), c.status ? "Programing error\a" : "0000\b\b\b\b");
+    EXPECT_EQ(bench.Released(), c.status == 1);
+  }
+}
+
 // A spoiled received byte that the front end's echo check does not read
 // goes unnoticed.
 TEST_P(FrontEndTest, EchoCheckReadsTheFrontEndsByte) {

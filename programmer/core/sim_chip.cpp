@@ -12,12 +12,46 @@ bool SimChip::EchoCorrupted() const {
          echoFaults.end();
 }
 
+bool SimChip::Stuck(uint32_t index) const {
+  return std::any_of(stuckCells.begin(), stuckCells.end(),
+                     [&](uint16_t cell) { return FlashIndexOf(*traits, cell) == index; });
+}
+
+bool SimChip::Presented(uint64_t nowNs, uint8_t& out, bool& echo) const {
+  // Once its first byte is in, an instruction is known for a read.
+  const bool read = enabled_ && (sent_[0] & kCodeKindMask) == kReadCodeKind;
+  echo = !(read && byteIndex_ == 2);
+  if (Busy(nowNs)) {
+    // Only data polling gets an answer while a code byte is written.
+    if (!read || !writing_) return false;
+    if (echo) {
+      out = sent_[0];
+      return true;
+    }
+    if (FlashIndexOf(*traits, CodeAddressOf(*traits, sent_[0], sent_[1])) != writingIndex_) {
+      return false;
+    }
+    out = static_cast<uint8_t>(writingDatum_ ^ 0x80);
+    return true;
+  }
+  if (echo) {
+    out = sent_[byteIndex_ - 1];
+  } else if (lockBits & (kLockBit2 | kLockBit3)) {
+    out = kSimLockedRead;
+  } else {
+    out = flash[FlashIndexOf(*traits, CodeAddressOf(*traits, sent_[0], sent_[1]))];
+  }
+  return true;
+}
+
 bool SimChip::Miso(uint64_t nowNs) const {
   // MISO is pulled high whenever nothing drives it.
-  if (absent || reset_ || Busy(nowNs) || byteIndex_ == 0) return true;
-  uint8_t echo = sent_[byteIndex_ - 1];
-  if (EchoCorrupted()) echo = static_cast<uint8_t>(~echo);
-  return ((echo >> (7 - bitCount_)) & 1) != 0;
+  if (absent || reset_ || byteIndex_ == 0) return true;
+  uint8_t out = 0xFF;
+  bool echo = true;
+  if (!Presented(nowNs, out, echo)) return true;
+  if (echo && EchoCorrupted()) out = static_cast<uint8_t>(~out);
+  return ((out >> (7 - bitCount_)) & 1) != 0;
 }
 
 void SimChip::Drive(bool reset, bool sck, bool mosi, uint64_t nowNs) {
@@ -71,6 +105,7 @@ void SimChip::Execute(const std::array<uint8_t, 3>& b, uint64_t nowNs) {
     std::fill(flash.begin(), flash.end(), 0xFF);
     lockBits = 0;
     flashChanged = true;
+    writing_ = false;
     busyUntilNs_ = nowNs + kSimEraseCycleNs;
   } else if (b[0] == 0xAC && (b[1] & 0x1F) == 0x07) {  // Write Lock Bits
     // A cleared bit programs its lock bit: bit 7 LB1, bit 6 LB2, bit 5 LB3.
@@ -78,16 +113,22 @@ void SimChip::Execute(const std::array<uint8_t, 3>& b, uint64_t nowNs) {
     if (!(b[1] & 0x40)) lockBits |= kLockBit2;
     if (!(b[1] & 0x20)) lockBits |= kLockBit3;
     flashChanged = true;
-    busyUntilNs_ = nowNs + kSimWriteCycleNs;
-  } else if ((b[0] & 0x03) == 0x02) {  // Write Code Byte
-    // Addresses past the end of the flash fold onto its start.
-    uint32_t address = CodeAddressOf(*traits, b[0], b[1]) % static_cast<uint32_t>(flash.size());
+    writing_ = false;
+    busyUntilNs_ = nowNs + writeCycleNs;
+  } else if ((b[0] & kCodeKindMask) == kWriteCodeKind) {  // Write Code Byte
+    // Addresses past the end of the flash fold onto its start. In serial
+    // mode a write erases the byte itself first: the datum replaces it.
+    uint32_t index = FlashIndexOf(*traits, CodeAddressOf(*traits, b[0], b[1]));
     if (lockBits == 0) {
-      flash[address] &= b[2];  // flash can only clear bits without an erase
+      flash[index] = Stuck(index) ? 0xFF : b[2];
       flashChanged = true;
     }
-    busyUntilNs_ = nowNs + kSimWriteCycleNs;
+    writing_ = true;
+    writingIndex_ = index;
+    writingDatum_ = b[2];
+    busyUntilNs_ = nowNs + writeCycleNs;
   }
+  // Read Code Memory has done its work while it was shifted in.
 }
 
 }  // namespace flix

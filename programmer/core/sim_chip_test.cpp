@@ -85,7 +85,8 @@ TEST(SimChip, ListensOnlyWhileHeldAndAfterProgrammingEnable) {
             " RELEASE");
 }
 
-TEST(SimChip, FlashWritesOnlyClearBitsAndEraseRestores) {
+TEST(SimChip, WriteReplacesTheByteAndEraseRestores) {
+  // In serial mode a byte write erases the byte first: bits come back.
   LineDriver d;
   d.Hold();
   d.Send(kEnable);
@@ -93,9 +94,53 @@ TEST(SimChip, FlashWritesOnlyClearBitsAndEraseRestores) {
   d.Wait(kSimWriteCycleNs);
   d.Send({0x92, 0x34, 0x3C});
   d.Wait(kSimWriteCycleNs);
-  EXPECT_EQ(d.chip.flash[0x1234], 0x30);
+  EXPECT_EQ(d.chip.flash[0x1234], 0x3C);
   d.Send(kErase);
   EXPECT_EQ(d.chip.flash[0x1234], 0xFF);
+}
+
+// Read Code Memory answers with the code byte while its third byte goes in;
+// while a code byte's write cycle runs, a read of that address shows the
+// datum with bit 7 complemented (data polling), and a read of any other
+// address gets no answer.
+TEST(SimChip, ReadsAndDataPolling) {
+  LineDriver d;
+  d.Hold();
+  d.Send(kEnable);
+  d.Send({0x92, 0x34, 0x5A});
+  EXPECT_EQ(d.Send({0x91, 0x34, 0x00}), (Bytes{0xFF, 0x91, 0xDA}));
+  EXPECT_EQ(d.Send({0x91, 0x35, 0x00}), (Bytes{0xFF, 0x91, 0xFF}));
+  d.Wait(kSimWriteCycleNs);
+  EXPECT_EQ(d.Send({0x91, 0x34, 0x00}), (Bytes{0xFF, 0x91, 0x5A}));
+  EXPECT_EQ(d.Send({0x91, 0x35, 0x00}), (Bytes{0xFF, 0x91, 0xFF}));
+  // The trace shows a read like every instruction: sent, then received.
+  EXPECT_EQ(d.trace.back().substr(d.trace.back().find(' ')), " 91 35 00 FF 91 FF");
+  // The erase's cycle is not polled: nothing answers until it ends.
+  d.Send(kErase);
+  EXPECT_EQ(d.Send({0x91, 0x34, 0x00}), (Bytes{0xFF, 0xFF, 0xFF}));
+  d.Wait(kSimEraseCycleNs);
+  EXPECT_EQ(d.Send({0x91, 0x34, 0x00}), (Bytes{0xFF, 0x91, 0xFF}));
+}
+
+// A worn cell keeps 0FFH whatever is written, with healthy echoes, and
+// polling it ends only when its bit 7 happens to be set; a slow chip's
+// write cycle is as long as it is told.
+TEST(SimChip, StuckCellsAndSlowWriteCycles) {
+  LineDriver d;
+  d.chip.stuckCells = {0x0010};
+  d.chip.writeCycleNs = 6'000'000;
+  d.Hold();
+  d.Send(kEnable);
+  EXPECT_EQ(d.Send({0x02, 0x10, 0x12}), (Bytes{0xFF, 0x02, 0x10}));
+  EXPECT_EQ(d.Send({0x01, 0x10, 0x00}), (Bytes{0xFF, 0x01, 0x92}));
+  d.Wait(5'500'000);
+  EXPECT_EQ(d.Send({0x01, 0x10, 0x00}), (Bytes{0xFF, 0x01, 0x92})) << "still writing";
+  d.Wait(500'000);
+  EXPECT_EQ(d.Send({0x01, 0x10, 0x00}), (Bytes{0xFF, 0x01, 0xFF}));
+  EXPECT_EQ(d.chip.flash[0x10], 0xFF);
+  d.Send({0x02, 0x11, 0x12});
+  d.Wait(6'000'000);
+  EXPECT_EQ(d.Send({0x01, 0x11, 0x00}), (Bytes{0xFF, 0x01, 0x12}));
 }
 
 TEST(SimChip, InstructionsWhileBusyAreLostAndGetNoEcho) {
@@ -120,16 +165,21 @@ TEST(SimChip, InstructionsWhileBusyAreLostAndGetNoEcho) {
   EXPECT_EQ(d.chip.flash[2], 0x00);
 }
 
-TEST(SimChip, LockBitsBlockCodeWritesUntilErase) {
+// Lock bit 1 stops code writes; lock bit 2 (and so level 3) stops reads
+// too, which then answer kSimLockedRead.
+TEST(SimChip, LockBitsBlockCodeWritesAndReadsUntilErase) {
   struct Case {
     uint8_t second;
     uint8_t bits;
+    uint8_t read;  // of a byte that holds 5AH
   };
-  const Case levels[] = {{0x67, kLockBit1},
-                         {0x27, kLockBit1 | kLockBit2},
-                         {0x07, kLockBit1 | kLockBit2 | kLockBit3}};
+  const Case levels[] = {{0x67, kLockBit1, 0x5A},
+                         {0x27, kLockBit1 | kLockBit2, kSimLockedRead},
+                         {0x07, kLockBit1 | kLockBit2 | kLockBit3, kSimLockedRead}};
+  static_assert(kSimLockedRead == 0x00);
   for (const Case& level : levels) {
     LineDriver d;
+    d.chip.flash[1] = 0x5A;
     d.Hold();
     d.Send(kEnable);
     d.Send({0xAC, level.second, 0x00});
@@ -138,6 +188,7 @@ TEST(SimChip, LockBitsBlockCodeWritesUntilErase) {
     d.Send({0x02, 0x00, 0x00});
     d.Wait(kSimWriteCycleNs);
     EXPECT_EQ(d.chip.flash[0], 0xFF);
+    EXPECT_EQ(d.Send({0x01, 0x01, 0x00})[2], level.read) << int(level.second);
     d.Send(kErase);
     d.Wait(kSimEraseCycleNs);
     EXPECT_EQ(d.chip.lockBits, 0);
@@ -146,6 +197,7 @@ TEST(SimChip, LockBitsBlockCodeWritesUntilErase) {
   }
 }
 
+// Writes and reads decode the address alike.
 TEST(SimChip, CodeAddressesAsEachChipDecodesThem) {
   struct Case {
     const ChipTraits* chip;
@@ -166,6 +218,10 @@ TEST(SimChip, CodeAddressesAsEachChipDecodesThem) {
     d.Send(c.write);
     EXPECT_EQ(d.chip.flash[c.location], 0x00) << int(c.write[0]);
     EXPECT_EQ(std::count(d.chip.flash.begin(), d.chip.flash.end(), 0x00), 1);
+    d.Wait(kSimWriteCycleNs);
+    d.chip.flash[c.location] = 0xA5;
+    const Bytes read{static_cast<uint8_t>(c.write[0] ^ 0x03), c.write[1], 0x00};
+    EXPECT_EQ(d.Send(read)[2], 0xA5) << int(c.write[0]);
   }
 }
 
@@ -252,6 +308,8 @@ TEST(SimOptions, EnvironmentSettings) {
     bool absent;
     std::vector<unsigned> echo;
     uint8_t cableLpt;
+    std::vector<uint16_t> stuck = {};
+    uint64_t writeCycleNs = kSimWriteCycleNs;
   };
   const Case cases[] = {
       {"", "", true, false, {}, 1},
@@ -263,6 +321,19 @@ TEST(SimOptions, EnvironmentSettings) {
       {"echo:x", "", false, false, {}, 1},
       {"noisy", "", false, false, {}, 1},
       {"", "3", false, false, {}, 1},
+      // Kinds combine with commas; a lone value adds to the kind before it.
+      {"stuck:1A3", "", true, false, {}, 1, {0x1A3}},
+      {"stuck:2fffH,10,slow:6000", "", true, false, {}, 1, {0x2FFF, 0x10}, 6'000'000},
+      {"absent,echo:3,4,stuck:0", "", true, true, {3, 4}, 1, {0}},
+      {"slow:0", "", true, false, {}, 1, {}, 0},
+      {"stuck:10000", "", false, false, {}, 1},
+      {"stuck:", "", false, false, {}, 1},
+      {"stuck:12G", "", false, false, {}, 1},
+      {"slow:-5", "", false, false, {}, 1},
+      {"slow", "", false, false, {}, 1},
+      {"absent:1", "", false, false, {}, 1},
+      {"absent,3", "", false, false, {}, 1},
+      {"echo:2,,3", "", false, false, {}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fault) + "/" + c.lpt);
@@ -278,6 +349,8 @@ TEST(SimOptions, EnvironmentSettings) {
     EXPECT_EQ(options.absent, c.absent);
     EXPECT_EQ(options.echoFaults, c.echo);
     EXPECT_EQ(options.lpt, c.cableLpt);
+    EXPECT_EQ(options.stuckCells, c.stuck);
+    EXPECT_EQ(options.writeCycleNs, c.writeCycleNs);
   }
   unsetenv("SPI_SIM_FAULT");
   unsetenv("SPI_SIM_LPT");

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_output.h"
 #include "interrupt.h"
 #include "sim_chip.h"
 
@@ -72,25 +73,6 @@ std::string Resolved(const std::string& path) {
   return result;
 }
 
-// The mode a new file gets: what the umask leaves of rw-rw-rw-.
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  auto bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t written = write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // Reads at most `limit` bytes from the start of `fd`; false with errno set
 // when the reading fails.
 bool ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
@@ -105,23 +87,6 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
   }
   bytes.resize(have);
   return true;
-}
-
-// A new file beside `target` holding `bytes`, written and synced: its
-// descriptor and name, or -1 with errno set (and nothing left behind).
-int WriteBeside(const std::string& target, std::string_view bytes, mode_t mode,
-                std::string& name) {
-  name = target + ".tmpXXXXXX";
-  int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (!WriteAll(fd, bytes.data(), bytes.size()) || fsync(fd) != 0 || fchmod(fd, mode) != 0) {
-    int err = errno;
-    close(fd);
-    unlink(name.c_str());
-    errno = err;
-    return -1;
-  }
-  return fd;
 }
 
 // Replaces `target` by a file holding `bytes`, or leaves it as it was. With
@@ -150,18 +115,7 @@ bool Replace(const std::string& target, std::string_view bytes, mode_t mode, int
 // Creates the absent image erased. Written beside it and linked into place,
 // it appears whole, and a run that created it meanwhile keeps its own.
 bool CreateErased(const std::string& image, std::size_t size) {
-  std::string name;
-  int fd = WriteBeside(image, std::string(size, '\xFF'), NewFileMode(), name);
-  if (fd < 0) return false;
-  close(fd);
-  int linked = link(name.c_str(), image.c_str());
-  int err = errno;
-  unlink(name.c_str());
-  if (linked != 0 && err != EEXIST) {
-    errno = err;
-    return false;
-  }
-  return true;
+  return CreateWhole(image, std::string(size, '\xFF'), NewFileMode()) || errno == EEXIST;
 }
 
 // Takes the image's lock, waiting for another run that holds it.

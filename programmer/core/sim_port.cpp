@@ -18,9 +18,89 @@ constexpr uint8_t kStatusIdleBits = 0x9F;
 static_assert((kStatusIdleBits & Wiring(CableLine::MISO).mask) == 0);
 static_assert(Wiring(CableLine::MISO).registerOffset == kStatusOffset);
 
-bool ParseUnsigned(std::string_view text, unsigned& value) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+bool ParseUnsigned(std::string_view text, unsigned& value, int base = 10) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ApplyAbsent(SimOptions& options, std::string_view) {
+  options.absent = true;
+  return true;
+}
+
+bool ApplyEcho(SimOptions& options, std::string_view value) {
+  unsigned k = 0;
+  if (!ParseUnsigned(value, k) || k == 0) return false;
+  options.echoFaults.push_back(k);
+  return true;
+}
+
+// A code address in hexadecimal, with or without the trailing H.
+bool ApplyStuck(SimOptions& options, std::string_view value) {
+  if (value.ends_with('H') || value.ends_with('h')) value.remove_suffix(1);
+  unsigned address = 0;
+  if (!ParseUnsigned(value, address, 16) || address > 0xFFFF) return false;
+  options.stuckCells.push_back(static_cast<uint16_t>(address));
+  return true;
+}
+
+bool ApplySlow(SimOptions& options, std::string_view value) {
+  unsigned us = 0;
+  if (!ParseUnsigned(value, us)) return false;
+  options.writeCycleNs = uint64_t{us} * 1000;
+  return true;
+}
+
+// The kinds of SPI_SIM_FAULT. A value standing alone after a comma belongs
+// to the kind before it, so that echo:2,7 is two echo faults.
+struct FaultKind {
+  std::string_view name;
+  bool takesValue;
+  bool (*apply)(SimOptions& options, std::string_view value);
+  const char* expected;  // the form, for the message about a bad value
+};
+constexpr FaultKind kFaultKinds[] = {
+    {"absent", false, ApplyAbsent, "absent"},
+    {"echo", true, ApplyEcho, "echo:K with K counted from 1"},
+    {"stuck", true, ApplyStuck, "stuck:ADDR with ADDR a hexadecimal code address"},
+    {"slow", true, ApplySlow, "slow:US with US the microseconds of a write cycle"},
+};
+
+bool ParseFaults(std::string_view value, SimOptions& options, std::string& error) {
+  const std::string shown = "SPI_SIM_FAULT=" + std::string(value) + ": expected ";
+  const FaultKind* last = nullptr;
+  std::string_view rest = value;
+  while (true) {
+    const auto comma = rest.find(',');
+    const std::string_view item = rest.substr(0, comma);
+    const auto colon = item.find(':');
+    const std::string_view name = item.substr(0, colon);
+    const FaultKind* kind = nullptr;
+    for (const FaultKind& k : kFaultKinds) {
+      if (k.name == name) kind = &k;
+    }
+    std::string_view argument;
+    if (kind) {
+      if (kind->takesValue != (colon != std::string_view::npos)) {
+        error = shown + kind->expected;
+        return false;
+      }
+      if (colon != std::string_view::npos) argument = item.substr(colon + 1);
+      last = kind;
+    } else if (last && last->takesValue && colon == std::string_view::npos) {
+      kind = last;
+      argument = item;
+    } else {
+      error = shown + "absent, echo:K, stuck:ADDR or slow:US, combined with commas";
+      return false;
+    }
+    if (!kind->apply(options, argument)) {
+      error = shown + kind->expected;
+      return false;
+    }
+    if (comma == std::string_view::npos) return true;
+    rest = rest.substr(comma + 1);
+  }
 }
 
 }  // namespace
@@ -50,27 +130,7 @@ bool SimOptionsFromEnvironment(SimOptions& options, std::string& error) {
     options.lpt = static_cast<uint8_t>(value[0] - '0');
   }
   if (const char* fault = std::getenv("SPI_SIM_FAULT"); fault && *fault) {
-    std::string_view value(fault);
-    if (value == "absent") {
-      options.absent = true;
-    } else if (value.starts_with("echo:")) {
-      std::string_view list = value.substr(5);
-      while (true) {
-        auto comma = list.find(',');
-        unsigned k = 0;
-        if (!ParseUnsigned(list.substr(0, comma), k) || k == 0) {
-          error = "SPI_SIM_FAULT=" + std::string(value) +
-                  ": expected echo:K with K counted from 1";
-          return false;
-        }
-        options.echoFaults.push_back(k);
-        if (comma == std::string_view::npos) break;
-        list = list.substr(comma + 1);
-      }
-    } else {
-      error = "SPI_SIM_FAULT=" + std::string(value) + ": expected absent or echo:K";
-      return false;
-    }
+    return ParseFaults(fault, options, error);
   }
   return true;
 }
@@ -79,6 +139,8 @@ SimPort::SimPort(const ChipTraits& chipKind, SimOptions options)
     : chip(chipKind), options_(std::move(options)) {
   chip.absent = options_.absent;
   chip.echoFaults = options_.echoFaults;
+  chip.stuckCells = options_.stuckCells;
+  chip.writeCycleNs = options_.writeCycleNs;
 }
 
 SimPort::~SimPort() {

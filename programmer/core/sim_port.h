@@ -21,8 +21,11 @@ inline constexpr uint64_t kSimPortAccessNs = 1000;
 struct SimOptions {
   std::string image;              // flash image file; "" keeps it in memory
   std::string trace;              // SPI_SIM_TRACE, "" for none
-  bool absent = false;            // SPI_SIM_FAULT=absent
-  std::vector<unsigned> echoFaults;  // SPI_SIM_FAULT=echo:K[,K...]
+  // SPI_SIM_FAULT, its kinds combined with commas:
+  bool absent = false;                   // absent
+  std::vector<unsigned> echoFaults;      // echo:K[,K...]
+  std::vector<uint16_t> stuckCells;      // stuck:ADDR[,ADDR...] (hexadecimal)
+  uint64_t writeCycleNs = kSimWriteCycleNs;  // slow:US
   uint8_t lpt = 1;                // SPI_SIM_LPT: the port the cable is on
   bool realTime = false;          // SPI_SIM_REALTIME=1: also sleep for real
 };
@@ -48,6 +51,7 @@ class SimPort : public PortBackend {
   uint8_t ReadRegister(uint16_t address) override;
   void WriteRegister(uint16_t address, uint8_t value) override;
   void Wait(std::chrono::nanoseconds duration) override;
+  std::chrono::nanoseconds Now() const override { return std::chrono::nanoseconds(nowNs); }
   void Save() override;
   std::string Fault() const override;
 

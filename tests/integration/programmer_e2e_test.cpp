@@ -252,7 +252,10 @@ TEST_F(ProgrammerRun, HelpText) {
                          " [filename.hex] -[a,b,1-9,s]\n\nfilename.rom : Intel Hex Format\n"
                          "a   : LPT1\nb   : LPT2\n1-9 : delay time\ns   : Lock 3 bit\nExamples\n"
                          "C:" + exe + " rs232.hex \n\n"
-                         "Comment : Program default as LPT1 and delay = 1\n");
+                         "Comment : Program default as LPT1 and delay = 1\n"
+                         "v   : Verify after programming\n"
+                         "f   : Fast programming, each byte polled until written\n"
+                         "r   : Read the chip into filename.hex (a new file)\n");
     EXPECT_FALSE(dir.Exists("chip.bin")) << "the port was opened";
     // Asked for by name, the same text, without clearing the screen.
     for (const char* ask : {"--help", "-h"}) {

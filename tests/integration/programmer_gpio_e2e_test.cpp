@@ -52,6 +52,10 @@ TEST_F(GpioProgrammerRun, SameOutputTraceAndImageAsThroughTheSimulatedCable) {
       {"one echo fault, tolerated", kTwoRecords, {"f.hex"}, {{"SPI_SIM_FAULT", "echo:4"}}, 0},
       {"two echo faults", kTwoRecords, {"f.hex", "-s"}, {{"SPI_SIM_FAULT", "echo:3,4"}}, 1},
       {"blink on LPT2, delay 3", blink, {"f.hex", "-b3s"}, {{"SPI_SIM_LPT", "2"}}, 0},
+      {"verified, with data polling", blink, {"f.hex", "-vfs"}, {}, 0},
+      // Polling gives up by the board's clock, the simulator's.
+      {"data polling that gives up", kTwoRecords, {"f.hex", "-f"},
+       {{"SPI_SIM_FAULT", "slow:50000"}}, 1},
   };
   std::string pattern(12288, '\0');
   for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>(i * 13 + 1);

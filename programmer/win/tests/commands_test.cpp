@@ -60,7 +60,9 @@ class CommandTest : public GpTest {
 GP_TEST_FOR_EACH_CHIP(CommandTest);
 
 TEST_P(CommandTest, ProgramWritesTheRecordsWithoutErasing) {
-  Prefill(0x0F);  // flash only clears bits: no erase means the bytes are ANDed
+  // Without an erase the bytes the file does not name keep their value; a
+  // byte written is replaced, since the chip erases it first in serial mode.
+  Prefill(0x0F);
   Write("prog.hex", RecordLine(0x0000, {0x55}) + RecordLine(0x1234, {0xAB, 0xCD}) + kEndRecord);
   Start();
   Program("prog");
@@ -74,9 +76,9 @@ TEST_P(CommandTest, ProgramWritesTheRecordsWithoutErasing) {
   EXPECT_EQ(trace.back(), "RELEASE");
   const auto image = Image();
   ASSERT_EQ(image.size(), FlashSize());
-  EXPECT_EQ(image[0], 0x05);
-  EXPECT_EQ(image[0x1234 % FlashSize()], 0x0B);
-  EXPECT_EQ(image[0x1235 % FlashSize()], 0x0D);
+  EXPECT_EQ(image[0], 0x55);
+  EXPECT_EQ(image[0x1234 % FlashSize()], 0xAB);
+  EXPECT_EQ(image[0x1235 % FlashSize()], 0xCD);
   EXPECT_EQ(image[1], 0x0F);
 }
 
