@@ -6,6 +6,7 @@
 #include <string>
 
 #include "intel_hex.h"
+#include "korax_texts.h"
 #include "temp_dir.h"
 #include "test_support.h"
 
@@ -16,15 +17,8 @@ using test::Assemble;
 using test::RunInProcess;
 using kit::test::TempDir;
 
-const std::string kBanner = std::string("\n") + kProductName + "  " + kMakerNotice + "\n" +
-                            kMakerLine + "\n";
-const std::string kUsage =
-    "Invocation: KORAX [-lcnd] file_name[.asm]\n"
-    "  where: \n"
-    "        l = make a listing \n"
-    "        c = include a symbol cross reference\n"
-    "        n = don't make an object file\n"
-    "        d = be verbose\n\n";
+const std::string& kBanner = kit::test::kKoraxBanner;
+const std::string& kUsage = kit::test::kKoraxUsage;
 
 std::string Summary(const std::string& errors, int size, const char* entry) {
   return errors + "Object file size: " + std::to_string(size) + " bytes\n" +

@@ -13,6 +13,7 @@
 
 #include "interrupt_request.h"
 #include "intel_hex.h"
+#include "korax_texts.h"
 #include "temp_dir.h"
 #include "test_support.h"
 
@@ -26,8 +27,7 @@ using kit::test::TempDir;
 using test::Assemble;
 using test::RunInProcess;
 
-const std::string kBanner = std::string("\n") + kProductName + "  " + kMakerNotice + "\n" +
-                            kMakerLine + "\n";
+const std::string& kBanner = kit::test::kKoraxBanner;
 
 std::string Repeat(const std::string& text, int times) {
   std::string all;

@@ -13,17 +13,16 @@ namespace {
 struct ChipTexts {
   TargetChip chip;
   const char* program;
-  const char* chipName;
   const char* helpUsage;
   const char* helpExample;
   std::string_view productLine;
   std::string_view chipLine;
 };
 constexpr ChipTexts kChipTexts[] = {
-    {TargetChip::AT89S53, "dp53", "AT89S53", "DP53.EXE [filename.hex] -[a,b,1-9,s]",
+    {TargetChip::AT89S53, "dp53", "DP53.EXE [filename.hex] -[a,b,1-9,s]",
      "C:DP53.EXE rs232.hex ", "  FLIX53                     Vresion1.0   ",
      "  Program for AT89S53        on LPT port  "},
-    {TargetChip::AT89S8252, "dp8252", "AT89S8252", "DP8252.EXE [filename.hex] -[a,b,1-9,s]",
+    {TargetChip::AT89S8252, "dp8252", "DP8252.EXE [filename.hex] -[a,b,1-9,s]",
      "C:DP8252.EXE rs232.hex ", "  FLIX8252                   Vresion1.0   ",
      "  Program for AT89S8252      on LPT port  "},
 };
@@ -50,9 +49,11 @@ struct BoxGlyphs {
 constexpr BoxGlyphs kUnicodeBox{"\u2554", "\u2550", "\u2557", "\u2551", "\u255A", "\u255D"};
 constexpr BoxGlyphs kCodePage437Box{"\xC9", "\xCD", "\xBB", "\xBA", "\xC8", "\xBC"};
 
-const ChipTexts& TextsOf(TargetChip chip) {
+constexpr const ChipTexts& TextsOf(TargetChip chip) {
   return kChipTexts[static_cast<std::size_t>(chip)];
 }
+static_assert(TextsOf(TargetChip::AT89S53).chip == TargetChip::AT89S53 &&
+              TextsOf(TargetChip::AT89S8252).chip == TargetChip::AT89S8252);
 
 void Rule(std::FILE* out, const char* left, const char* horizontal, const char* right) {
   std::fputs(left, out);
@@ -89,8 +90,9 @@ void ShowHelp(std::FILE* out, TargetChip chip, bool clearScreen) {
 }
 
 void ShowVersion(std::FILE* out, TargetChip chip) {
-  const ChipTexts& texts = TextsOf(chip);
-  std::fprintf(out, "%s (%s) %s\n", texts.program, texts.chipName, KIT_VERSION);
+  const std::string_view chipName = TraitsOf(chip).chipName;
+  std::fprintf(out, "%s (%.*s) %s\n", TextsOf(chip).program, static_cast<int>(chipName.size()),
+               chipName.data(), KIT_VERSION);
 }
 
 void HeadStart(std::FILE* out, TargetChip chip, bool utf8) {

@@ -38,13 +38,7 @@ int CheckNewFile(CoreSettings& s, const std::string& filename) {
   struct stat info {};
   int err = EEXIST;
   if (lstat(filename.c_str(), &info) != 0) {
-    std::string probe;
-    int fd = WriteBeside(filename, {}, 0600, probe);
-    if (fd >= 0) {
-      close(fd);
-      unlink(probe.c_str());
-      return 0;
-    }
+    if (CanWriteBeside(filename, {})) return 0;
     err = errno;
   }
   ReportUnwritable(s, filename, err);

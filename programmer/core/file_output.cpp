@@ -41,6 +41,15 @@ int WriteBeside(const std::string& target, std::string_view bytes, mode_t mode,
   return fd;
 }
 
+bool CanWriteBeside(const std::string& target, std::string_view bytes) {
+  std::string name;
+  int fd = WriteBeside(target, bytes, 0600, name);
+  if (fd < 0) return false;
+  close(fd);
+  unlink(name.c_str());
+  return true;
+}
+
 bool CreateWhole(const std::string& target, std::string_view bytes, mode_t mode) {
   std::string name;
   int fd = WriteBeside(target, bytes, mode, name);

@@ -25,6 +25,10 @@ bool WriteAll(int fd, const void* data, std::size_t size);
 int WriteBeside(const std::string& target, std::string_view bytes, mode_t mode,
                 std::string& name);
 
+// Whether a save beside `target` would go through now: the new file is
+// written with `bytes`, synced and removed again. False with errno set.
+bool CanWriteBeside(const std::string& target, std::string_view bytes);
+
 // Creates `target` holding `bytes`, written beside it and linked into
 // place: it appears whole, and a file of that name, even one made in the
 // meantime, is never replaced (errno EEXIST). False with errno set when the

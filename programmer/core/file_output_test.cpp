@@ -50,6 +50,20 @@ TEST(CreateWhole, NeverReplacesAFile) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+// The probe leaves the folder as it found it, whether the target exists or
+// not, and fails with the reason where no file can be made.
+TEST(CanWriteBeside, LeavesNothingBehind) {
+  kit::test::TempDir dir;
+  dir.Write("old.bin", "old");
+  EXPECT_TRUE(CanWriteBeside(dir.Path("old.bin"), "new bytes"));
+  EXPECT_TRUE(CanWriteBeside(dir.Path("new.hex"), {}));
+  EXPECT_EQ(dir.Read("old.bin"), "old");
+  EXPECT_EQ(Entries(dir.path()), 1u) << "nothing left beside them";
+  errno = 0;
+  EXPECT_FALSE(CanWriteBeside(dir.Path("missing/new.hex"), {}));
+  EXPECT_EQ(errno, ENOENT);
+}
+
 }  // namespace
 
 }  // namespace flix

@@ -1,8 +1,8 @@
 // The narrow interface that stands in for the PC's I/O ports: every line
 // movement of the programmer is a read or a write of one parallel-port
 // register, and every delay goes through Wait so the simulator can run it on
-// a virtual clock. Each backend (ppdev, direct, the simulator) implements it
-// in a file of its own; port_open.cpp picks one.
+// a virtual clock. Each backend (ppdev, direct, gpio, the simulator)
+// implements it in a file of its own; port_open.cpp picks one.
 #pragma once
 
 #include <chrono>

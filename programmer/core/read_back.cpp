@@ -8,16 +8,6 @@
 
 namespace flix {
 
-namespace {
-
-void ShowAddress(CoreSettings& s, uint16_t address) {
-  if (!s.frontEnd->showsAddresses) return;
-  std::fprintf(s.console, "%04X\b\b\b\b", address);
-  std::fflush(s.console);
-}
-
-}  // namespace
-
 int VerifyFlash(CoreSettings& s, OwnerWindow owner) {
   if (!s.port) return ReportPortMissing(s, owner);
   RunGuard guard;

@@ -70,6 +70,12 @@ void ShowMessage(CoreSettings& s, OwnerWindow owner, const char* text, const cha
   }
 }
 
+void ShowAddress(CoreSettings& s, uint16_t address) {
+  if (!s.frontEnd->showsAddresses) return;
+  std::fprintf(s.console, "%04X\b\b\b\b", address);
+  std::fflush(s.console);
+}
+
 int ReportPortMissing(CoreSettings& s, OwnerWindow owner) {
   Tell(s, owner, CoreMessage::PortMissing,
        s.portError.empty() ? "No printer port is open" : s.portError);

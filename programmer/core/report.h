@@ -17,6 +17,11 @@ void Tell(CoreSettings& s, OwnerWindow owner, CoreMessage message, const std::st
 void ShowMessage(CoreSettings& s, OwnerWindow owner, const char* text, const char* caption,
                  MessageIcon icon);
 
+// The address a write or read has reached, where the front end shows it
+// (the command line's console), backspaced so that each address
+// overwrites the one before.
+void ShowAddress(CoreSettings& s, uint16_t address);
+
 // A chip operation without an open port: tells why. Returns 1.
 int ReportPortMissing(CoreSettings& s, OwnerWindow owner);
 

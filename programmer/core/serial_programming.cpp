@@ -287,11 +287,7 @@ int WriteProgramMemory(CoreSettings& s, OwnerWindow owner, uint16_t address,
       }
     }
     if (erased) s.written[at] = data;
-    if (s.frontEnd->showsAddresses) {
-      // Backspaced, so that each address overwrites the one before.
-      std::fprintf(s.console, "%04X\b\b\b\b", address);
-      std::fflush(s.console);
-    }
+    ShowAddress(s, address);
     ++ptrData;
     address = static_cast<uint16_t>(address + 1);
   }

@@ -230,13 +230,9 @@ bool OpenSimImage(SimImageFile& file, const std::string& image, const ChipTraits
   file.lockTarget = Resolved(file.lockFile);
   // Saving writes a whole image beside the old one: try it now, before the
   // chip is touched.
-  std::string probe;
-  int probeFd = WriteBeside(file.imageTarget, bytes, 0600, probe);
-  if (probeFd < 0) {
+  if (!CanWriteBeside(file.imageTarget, bytes)) {
     return fail(Failure(image, "cannot save the image in " + FolderOf(file.imageTarget)));
   }
-  close(probeFd);
-  unlink(probe.c_str());
 
   flash.assign(bytes.begin(), bytes.end());
   lockBits = ParseLockText(lockText);

@@ -10,19 +10,29 @@ namespace {
 
 constexpr const char* kDelayRefused = "Enter a delay value from 0 to 65535.";
 
-// The erase and lock confirmations: Ok ends with 1, Cancel (Escape, Close)
-// with 0.
-BOOL Confirmation(HWND hDlg, UINT message, WPARAM wParam) {
+// What Ok and Cancel (Escape, Close) do in the boxes that only ask or
+// tell: About, Exit and the erase and lock confirmations.
+struct BoxAnswers {
+  bool quitsOnOk;    // Exit: Ok also ends the program
+  bool cancelEnds;   // About ends only through Ok; command 2 is left alone
+  int cancelResult;  // Exit ends with 1 either way, the confirmations with 0
+};
+constexpr BoxAnswers kAboutAnswers{false, false, 0};
+constexpr BoxAnswers kExitAnswers{true, true, 1};
+constexpr BoxAnswers kConfirmationAnswers{false, true, 0};
+
+BOOL AnswerBox(HWND hDlg, UINT message, WPARAM wParam, const BoxAnswers& answers) {
   switch (message) {
     case WM_INITDIALOG:
       return TRUE;
     case WM_COMMAND:
       if (wParam == IDOK) {
         EndDialog(hDlg, 1);
+        if (answers.quitsOnOk) PostQuitMessage(0);
         return TRUE;
       }
-      if (wParam == IDCANCEL) {
-        EndDialog(hDlg, 0);
+      if (wParam == IDCANCEL && answers.cancelEnds) {
+        EndDialog(hDlg, answers.cancelResult);
         return TRUE;
       }
       break;
@@ -33,18 +43,7 @@ BOOL Confirmation(HWND hDlg, UINT message, WPARAM wParam) {
 }  // namespace
 
 BOOL ABOUT(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      return TRUE;
-    case WM_COMMAND:
-      // Command 2 is left alone: the box closes only through Ok.
-      if (wParam == IDOK) {
-        EndDialog(hDlg, 1);
-        return TRUE;
-      }
-      break;
-  }
-  return FALSE;
+  return AnswerBox(hDlg, message, wParam, kAboutAnswers);
 }
 
 BOOL SETINGLPT(ProgramState& ps, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
@@ -107,47 +106,21 @@ BOOL SETINGDELAY(ProgramState& ps, HWND hDlg, UINT message, WPARAM wParam, LPARA
 }
 
 BOOL EXIT(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      return TRUE;
-    case WM_COMMAND:
-      if (wParam == IDOK) {
-        EndDialog(hDlg, 1);
-        PostQuitMessage(0);
-        return TRUE;
-      }
-      if (wParam == IDCANCEL) {
-        EndDialog(hDlg, 1);
-        return TRUE;
-      }
-      break;
-  }
-  return FALSE;
+  return AnswerBox(hDlg, message, wParam, kExitAnswers);
 }
 
 BOOL ERASEFLASH(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      return TRUE;
-    case WM_COMMAND:
-      if (wParam == IDOK) {
-        EndDialog(hDlg, 1);
-        return TRUE;
-      }
-      if (wParam == IDCANCEL) EndDialog(hDlg, 0);
-      break;
-  }
-  return FALSE;
+  return AnswerBox(hDlg, message, wParam, kConfirmationAnswers);
 }
 
 BOOL LOGBIT1(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
-  return Confirmation(hDlg, message, wParam);
+  return AnswerBox(hDlg, message, wParam, kConfirmationAnswers);
 }
 BOOL LOGBIT2(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
-  return Confirmation(hDlg, message, wParam);
+  return AnswerBox(hDlg, message, wParam, kConfirmationAnswers);
 }
 BOOL LOGBIT3(ProgramState&, HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
-  return Confirmation(hDlg, message, wParam);
+  return AnswerBox(hDlg, message, wParam, kConfirmationAnswers);
 }
 
 }  // namespace flix

@@ -73,13 +73,7 @@ TEST(KoraxFileNames, OutputGoesBesideTheSourceWhateverTheFolderNames) {
 TEST(KoraxOptions, WrongLetterFailsHelpAndVersionSucceed) {
   TempDir dir;
   dir.Write("prog.asm", kProgram);
-  const std::string usage =
-      "Invocation: KORAX [-lcnd] file_name[.asm]\n"
-      "  where: \n"
-      "        l = make a listing \n"
-      "        c = include a symbol cross reference\n"
-      "        n = don't make an object file\n"
-      "        d = be verbose\n\n";
+  const std::string& usage = kit::test::kKoraxUsage;
   auto wrong = Korax(dir, ".", {"-lx", "prog"});
   EXPECT_EQ(wrong.status, 1);
   EXPECT_EQ(wrong.out, usage);

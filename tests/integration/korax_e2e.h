@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "korax_texts.h"
 #include "process.h"
 #include "temp_dir.h"
 
 namespace korax::e2e {
 
-// The sign-on banner korax prints for every source it opens.
-inline const std::string kBanner =
-    "\n8051 Cross-Assembler (1.3)  (c) 1988-1993 Korax Kit Workshop\n"
-    "Korax Kit Workshop, Brackwater\n";
+inline const std::string& kBanner = kit::test::kKoraxBanner;
 
 inline kit::test::RunOptions In(const kit::test::TempDir& dir) {
   kit::test::RunOptions options;

@@ -7,11 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <stdexcept>
 #include <system_error>
-
-#include "temp_dir.h"
 
 extern char** environ;
 
@@ -67,15 +63,10 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const RunOptions& options)
     : mergeStderr_(options.mergeStderr) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kitrunXXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  }
-  scratch_ = pattern;
-  std::string in = (scratch_ / "in").string();
-  std::string out = (scratch_ / "out").string();
-  std::string err = (scratch_ / "err").string();
-  WriteFile(in, options.input.value_or(""));
+  std::string in = scratch_.Path("in");
+  std::string out = scratch_.Path("out");
+  std::string err = scratch_.Path("err");
+  scratch_.Write("in", options.input.value_or(""));
 
   // Everything the child needs is prepared here: after fork only
   // async-signal-safe calls are made.
@@ -114,14 +105,12 @@ ChildProcess::~ChildProcess() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(scratch_, ec);
 }
 
 void ChildProcess::Signal(int signal) const { kill(pid_, signal); }
 
 bool ChildProcess::OutputContains(const std::string& text) const {
-  return ReadFile(scratch_ / "out").find(text) != std::string::npos;
+  return scratch_.Read("out").find(text) != std::string::npos;
 }
 
 ProcessResult ChildProcess::Wait() {
@@ -135,8 +124,8 @@ ProcessResult ChildProcess::Wait() {
   } else if (WIFSIGNALED(raw)) {
     result.signal = WTERMSIG(raw);
   }
-  result.out = ReadFile(scratch_ / "out");
-  if (!mergeStderr_) result.err = ReadFile(scratch_ / "err");
+  result.out = scratch_.Read("out");
+  if (!mergeStderr_) result.err = scratch_.Read("err");
   return result;
 }
 

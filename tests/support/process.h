@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace kit::test {
 
 // The path of a program built with the kit (`korax`, `dp53`, `gp53`, ...).
@@ -54,8 +56,8 @@ class ChildProcess {
   ProcessResult Wait();
 
  private:
+  TempDir scratch_;  // holds the captured streams
   pid_t pid_ = -1;
-  std::filesystem::path scratch_;  // holds the captured streams
   bool mergeStderr_ = false;
   bool waited_ = false;
 };
