@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes as a whole source, through both passes with
 // the listing and the object file kept in memory.
 //

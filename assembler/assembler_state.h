@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one run-wide record of the assembler. Every concern of the assembler
 // reads and writes it; it is passed explicitly so that one process can run
 // many assemblies (tests, fuzzing).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `$` control lines and conditional assembly.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `$` control lines: the settings they change, their errors, titles and
 // includes, and conditional assembly over whole sources.
 #include "controls.h"

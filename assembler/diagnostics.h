@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Option g: every error of pass 2, and the oddities korax accepts without an
 // error, also written to standard error in the form editors and build tools
 // read:

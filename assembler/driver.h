@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command line, the two passes over each source, error recording and fatal
 // stops.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Machine bytes of one 8051 instruction, one function per mnemonic class.
 #pragma once
 

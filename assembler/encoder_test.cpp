@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instruction encoder, line by line through both passes: the exact
 // bytes and error of every opcode and operand form, and the size agreement
 // of the two passes for every line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue of every error letter and number korax records, and of the
 // warnings option g adds (letter W): the texts option g writes, the same
 // as in the manual page and the language document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 16-bit expressions: one grammar reads an expression into a postfix
 // program, and the evaluator runs that program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paginated listing, the symbol table pages, and console error reports
 // when no listing is made.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing: whole .lst files compared byte for byte with expected files
 // (CR LF line ends, form feeds), the page header with its date, the console
 // error reports, and the line cases the whole files do not reach.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // KORAX, the 8051 cross-assembler.
 #include <cstdio>
 

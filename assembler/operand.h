@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Classification of an instruction operand into a kind and a value.
 #pragma once
 

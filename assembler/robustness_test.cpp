@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile input: whatever a user feeds korax ends in a message or a
 // complete run, never in a crash, a hang or a wrong object file.
 #include <sys/stat.h>

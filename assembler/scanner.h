@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character-level scanning of lineBuffer: the word reader and the expression
 // tokenizer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Delivers the source one line at a time, switching to one include file and
 // back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One source line: labels, names, directives, and hand-off to controls and
 // the instruction encoder.
 #pragma once

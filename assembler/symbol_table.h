@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The symbol table: records from a block pool, found through a hash index,
 // with reference lists for the cross-reference.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the assembler's own tests share beyond kit::test: korax run in this
 // process (the whole program through RunKorax, or both passes over a source
 // text) and single lines loaded as the pass loop loads them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed vocabulary: mnemonics and directives, register words, and the
 // predefined bit, byte and vector names.
 #pragma once

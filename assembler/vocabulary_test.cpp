@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vocabulary checked against sources a reviewer can hold it against:
 // the predefined names against the register map, the register bit layouts
 // and the interrupt vectors of the 8051/8052 data sheets, drawn here as the

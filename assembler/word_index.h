@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed word tables (the vocabulary, operator words, controls) looked up by
 // hashing. The index is built by the compiler, so a lookup costs one pass
 // over the word and, nearly always, one comparison.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack for each generator (CPACK_PROJECT_CONFIG_FILE): the Debian
 # package installs below /usr; the source package keeps its files at its top.
 if(CPACK_GENERATOR STREQUAL "DEB")

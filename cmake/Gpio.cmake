@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The programmers' GPIO port backend (SPI_PORT=gpio:...) reaches the lines
 # through libgpiod's 1.x API (Debian 12: libgpiod-dev 1.6). Without it the
 # programmers are built all the same and answer gpio: with a message.

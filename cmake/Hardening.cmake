@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The hardening Debian builds its packages with (dpkg-buildflags with
 # hardening=+all): stack protector, stack-clash protection, control-flow
 # protection where the target has it, fortified libc calls in optimised

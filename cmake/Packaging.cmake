@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package of the kit and its source tarball.
 #
 # In the build folder, `cpack -G DEB` builds korax-kit_VERSION-REVISION_ARCH.deb

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack (CPACK_PRE_BUILD_SCRIPTS) on the files about to be packed:
 # strips every ELF program of its symbols and of the .comment and .note
 # sections, as Debian's dh_strip does.

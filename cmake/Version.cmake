@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The kit's version and addresses for the programs: kit_version.h, made from
 # kit_version.h.in in the build folder, through the INTERFACE library
 # kit_version.

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; blink.asm: toggles LEDs on P1.0 and P1.1 alternately, about twice a
 ; second with a 12 MHz crystal. blink.hex holds its code (32 bytes).
         org     0000h

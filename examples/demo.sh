@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Assembles the example with korax, programs it into a simulated AT89S53
 # with dp53, then shows what the chip's flash holds.
 #

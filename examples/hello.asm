@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; hello.asm - greets the terminal on the serial port, once after reset.
 ;
 ; Board: AT89S53 (or AT89S8252) with an 11.0592 MHz crystal, TXD through a

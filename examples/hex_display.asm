@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; hex_display.asm - shows the byte set on eight switches as two hexadecimal
 ; digits on two seven-segment displays.
 ;

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; running_light.asm - running light on the eight LEDs of port 1.
 ;
 ; Board: AT89S53 (or AT89S8252) with a 12 MHz crystal, one machine cycle is

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; serial_echo.asm - sends back every byte received on the serial port.
 ;
 ; Board: AT89S53 (or AT89S8252) with an 11.0592 MHz crystal, TXD and RXD

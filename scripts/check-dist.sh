@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Makes the source tarball (target dist: git archive of HEAD) in a configured
 # build folder, checks that it holds every file of the commit and nothing
 # else, unpacks it into a scratch folder and there builds and runs the tests

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Runs the examples' Makefile the way a user does, on a copy of an examples
 # folder (the source tree's, or the one a package installed): `make`
 # assembles every example, `make program` programs blink.hex into a

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a configured and built build folder with
 # cpack, unpacks it into a scratch root with dpkg -x and checks what a user
 # would get: the package fields, every installed file, the copyright file,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages the kit needs to build and test, when any is
 # missing. Runs apt-get as root (through sudo when not root).
 set -e

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Runs each libFuzzer target for a bounded time on its kept corpus and on
 # the examples and test sources, read where they stand.
 #

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Renders the windowed programmer's screenshots in docs/screenshots anew, so
 # that they show the program as it is:
 # - offscreen, by gp_screenshots: the main window, the Security menu, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Benchmark of the KORAX assembler (not a test).
 
 1. Against as31, on two generated programs written in both syntaxes, HEX

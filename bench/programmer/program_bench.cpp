@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark (not a test): programming a full 12 KB image into the simulated
 // AT89S53 with each front end's settings (command line: timedelay 1;
 // windowed: milsec 30000), and the cost of real sleeping over the waits

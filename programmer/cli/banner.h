@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programmer's help text and banner (`HeadStart`).
 #pragma once
 

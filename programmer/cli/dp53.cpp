@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dp53: programs an Intel HEX file into an AT89S53.
 #include "core_settings.h"
 #include "interrupt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dp8252: programs an Intel HEX file into an AT89S8252.
 #include "core_settings.h"
 #include "interrupt.h"

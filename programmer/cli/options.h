@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programmer's command line: the file name, then option groups.
 #pragma once
 

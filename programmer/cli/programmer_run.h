@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programmer's fixed run: options, port, banner, file, erase, write,
 // lock on request, release; or, with option r, the chip read into a new
 // file. Returns the exit status.

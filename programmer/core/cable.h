@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programming cable: which parallel-port register and bit carries each
 // of the chip's four lines, and whether the port inverts the bit on its way
 // to the pin. The line primitives and the simulator both read it from here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programming core's state: one record, passed to every operation.
 #pragma once
 

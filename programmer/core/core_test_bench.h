@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test bench for the core's tests: a simulated chip behind a port that logs
 // every register access and wait, a captured console and message boxes, for
 // any front end and chip.

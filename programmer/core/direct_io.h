@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system calls of the direct backend (SPI_PORT=direct), behind a small
 // interface so that the tests can stand in for the port's registers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files written whole or not at all: the bytes go into a new file beside
 // the target, are synced, and only then does the file take the target's
 // name. The simulated chip's image and the HEX files a read writes (dp53's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "front_end.h"
 
 #include "serial_programming.h"

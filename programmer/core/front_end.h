@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What differs between the two front ends over the one core: the command
 // line (dp53, dp8252) and the windowed programmer (gp53, gp8252). Each
 // program passes its record to the core once, at start, in CoreSettings;

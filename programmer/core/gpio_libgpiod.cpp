@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GPIO lines through libgpiod 1.x, on the kernel's GPIO character
 // device: the programs' line layer.
 #include <gpiod.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four GPIO lines the GPIO port backend moves, behind a small interface:
 // libgpiod's character-device access in the programs (gpio_libgpiod.cpp),
 // a board wired to the simulated chip in the tests (gpio_test_board.h).

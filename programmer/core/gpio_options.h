@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of SPI_PORT=gpio:OPTIONS: which GPIO chip, which of its lines
 // carries each of the cable's lines, and which lines are inverted.
 #pragma once

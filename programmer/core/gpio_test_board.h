@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A board for the GPIO backend's tests: GPIO lines wired to the simulated
 // chip the way a Raspberry Pi is wired to a real one, on the simulator's
 // virtual clock, with the ways a request of the lines can fail. It stands

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line layer of a build without libgpiod: SPI_PORT=gpio: says so.
 #include "port_gpio.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes as a HEX file, through the command-line run
 // (check, erase, write) against the simulated chip.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading an Intel HEX text and programming its records into the chip.
 // Like the chip operations, these return 0 on success and 1 on failure,
 // after the failure's message and the chip's release.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Intel HEX record as the programmers read it, and the check of a whole
 // HEX text that runs before the chip is touched.
 #pragma once

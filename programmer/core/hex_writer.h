@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Intel HEX text of code read from a chip (dp53's option r), written as the
 // kit's assembler writes its object files, so that the two look alike: an
 // empty line, data records of 16 bytes from address 0000H, the end record,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals that end a run: Ctrl-C (SIGINT), SIGTERM, SIGHUP (the
 // terminal closed), SIGQUIT and SIGPIPE (standard output closed under it,
 // as in `dp53 x.hex | head -1`). A signal during a chip run only raises a

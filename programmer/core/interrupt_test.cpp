@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals outside a run (a run's end is in serial_programming_test.cpp).
 // Each case runs in a child process (a death test): the handlers are
 // process-wide.

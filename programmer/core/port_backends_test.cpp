@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hardware backends' register sequences, over stand-ins for the system
 // calls (direct_io.h, ppdev_io.h): there is no parallel port to test on.
 #include <gtest/gtest.h>

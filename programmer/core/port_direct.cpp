@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw I/O port access, for machines without the parallel-port driver.
 #include "port_direct.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port backend over raw I/O port access (x86, root or CAP_SYS_RAWIO).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port backend over four GPIO lines (SPI_PORT=gpio:OPTIONS), for boards
 // without a parallel port. It keeps the values of the parallel port's data
 // and control registers and, on each write, drives the lines whose bits

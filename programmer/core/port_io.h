@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The narrow interface that stands in for the PC's I/O ports: every line
 // movement of the programmer is a read or a write of one parallel-port
 // register, and every delay goes through Wait so the simulator can run it on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the port backend that the SPI_PORT setting names.
 #pragma once
 

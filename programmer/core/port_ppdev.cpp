@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linux's parallel-port driver. Its data, status and control requests carry
 // raw register values, like inb/outb on the port itself. Every request is
 // checked: a port that fails shows it in Fault, and the core stops the run.

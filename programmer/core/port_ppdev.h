@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port backend over Linux's parallel-port driver (/dev/parportN).
 #pragma once
 

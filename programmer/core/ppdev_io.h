@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system calls of the ppdev backend (Linux's /dev/parportN), behind a
 // small interface so that the tests can stand in for the driver.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the chip's code back with Read Code Memory: the check of what a
 // run wrote (dp53's option v) and the copy of the whole flash (option r).
 // Like the chip operations, these return 0 on success and 1 on failure,

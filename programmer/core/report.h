@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing the core's messages the way the front end shows them: console
 // lines, standard error or message boxes (front_end.cpp has the tables).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial programming interface over the parallel port: line primitives,
 // three-byte instructions with their echo check and waits, and the chip
 // operations. Where the front ends differ (instruction bytes, echo check,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "serial_programming.h"
 
 #include <gtest/gtest.h>

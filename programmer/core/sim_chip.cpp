@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim_chip.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated AT89S53/AT89S8252 at the far end of the cable, driven only
 // through its line levels (RESET, SCK, MOSI in; MISO out) on a virtual clock.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated chip's flash image and lock bits on disk (SPI_PORT=sim:IMAGE).
 // Users keep these files as their chip between runs, so nothing a run does
 // may lose them:

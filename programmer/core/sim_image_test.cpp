@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated chip's image file: locked for a run, saved whole or not at
 // all, and a save that fails stops the run with the chip released.
 #include "sim_image.h"

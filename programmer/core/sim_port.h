@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated cable: the registers of LPT1 and LPT2, the chip on the port
 // the cable is plugged into, the flash image file, the trace and the
 // virtual clock.

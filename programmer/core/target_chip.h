@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chips the programmers are made for, and what differs between them.
 // Each program passes the record of its chip to the core once, at start.
 #pragma once

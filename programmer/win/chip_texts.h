@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts that name the chip a windowed programmer is for; the program
 // picks its row at start.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box, the port and delay dialogs and the confirmations.
 #include "dialogs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog procedures of the windowed programmer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file selection dialog: pattern, directory prefix and default
 // extension, kept for the whole run. Paths are Linux paths: "/" separates
 // directories and there are no drives.

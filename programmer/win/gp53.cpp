@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gp53: the windowed programmer for the AT89S53.
 #include "gp_main.h"
 

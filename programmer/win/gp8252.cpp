@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gp8252: the windowed programmer for the AT89S8252.
 #include "gp_main.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gp_main.h"
 
 #include "chip_texts.h"

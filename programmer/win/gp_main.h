@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windowed programmer's process entry, shared by gp53 and gp8252.
 #pragma once
 

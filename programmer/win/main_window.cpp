@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program entry, the window class and the main window procedure with the
 // menu commands.
 #include "main_window.h"

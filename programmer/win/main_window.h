@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program entry, window class, main window and its procedure.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windowed programmer's program state: one record per running instance,
 // reached by every procedure through its procedure instance.
 #pragma once

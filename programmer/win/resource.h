@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identifiers of the menu commands and dialog controls, and the program's
 // resources (menu, dialog templates, icons).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource script: the menu SPIMENU, the nine dialog templates (places
 // and sizes in dialog units) and the icons CHIP and LOGO. Only the About box
 // names the chip, so each chip has its own module resources.

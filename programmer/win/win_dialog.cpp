@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs built from templates, their controls, and the dialog item
 // operations. Places and sizes come in dialog units and are converted with
 // the dialog font's average character width and height, as the platform did.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directory list boxes on Linux paths: the pattern's directory becomes the
 // current one, the list shows the matching files, then "[..]" and the
 // subdirectories in brackets. There are no drives to list.

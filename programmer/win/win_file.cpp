@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening, reading and closing files through the platform's handles, with
 // the platform's error codes for a failed open.
 #include "win_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the pieces of the Windows layer share: the window record behind a
 // handle, and the per-thread message queue with its registered classes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small stand-in for the part of the Windows 3.x API that the windowed
 // programmer uses, built on Qt 6 Widgets. Names, ids and results follow the
 // platform so the window and dialog procedures read as they would there.

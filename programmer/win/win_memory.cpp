@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Local memory blocks and the string helpers.
 #include "win_internal.h"
 

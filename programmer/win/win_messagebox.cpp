@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: one Ok button, the platform's icons mapped onto Qt's, and
 // the platform's default caption "Error" when none is given. A box takes the
 // mouse capture while it is shown, so that a box shown during a busy command

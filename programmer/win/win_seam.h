@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test seam of the Windows layer: answers modal dialogs from a script instead
 // of waiting for a user, records message boxes instead of showing them, and
 // gives tests the Qt widget behind a handle so they can drive it with QtTest.

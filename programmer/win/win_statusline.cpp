@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common controls the program uses while it is busy: a status line
 // along the bottom of a main window's client area, and a progress bar in it.
 #include "win_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window classes, the main window with its menu, the message queue and loop,
 // cursors and mouse capture.
 #include "win_internal.h"

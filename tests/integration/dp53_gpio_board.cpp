@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line layer of dp53_gpio_board, a test program that is never
 // installed: dp53's own main (programmer/cli/dp53.cpp) with the GPIO backend
 // on the test board (gpio_test_board.h) in place of libgpiod. Linked before

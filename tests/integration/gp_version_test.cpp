@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gp53 --version and gp8252 --version: one line on standard output, without
 // a window (no display is needed) and without touching a port.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gp53 used as a person uses it: the built program in an X server of its
 // own (Xvfb), driven by real key presses and mouse clicks through xdotool,
 // with the simulated chip behind it. What reached the chip is read from the

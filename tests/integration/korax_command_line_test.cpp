@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built korax on a Linux command line: which files an argument names
 // (a period in a folder name never counts), the status of a wrong option,
 // --version and --help, and include files found beside the source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Option -g of the built korax as an editor or a build tool sees it: each
 // line on standard error is read with the GNU error format and with vim's
 // default errorformat and leads to the faulty line of the right file; and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the assembler's end-to-end tests share: the built korax and its
 // peers (as31, sdas8051, srec_cat, s51) run in a folder as a user runs
 // them, and the example programs assembled there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs in examples/: each assembles without errors with the built
 // korax, and each does in the s51 simulator what its comments promise.
 #include <gtest/gtest.h>

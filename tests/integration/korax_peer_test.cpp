@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // korax against independent tools: the same instructions assembled by as31
 // and sdas8051 must give the same bytes, and a complete program must program
 // into the simulated chip with dp53.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built korax program, run the way a user runs it: console text, exit
 // status and the files it writes, with the object file read back by
 // srecord's srec_cat as an independent Intel HEX reader; and the ways a run

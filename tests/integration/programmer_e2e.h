@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the programmers' end-to-end tests share: the built dp53 and dp8252
 // run as processes in a folder of their own, on the simulated chip.
 #pragma once

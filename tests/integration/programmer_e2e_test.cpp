@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built dp53 and dp8252 as processes on the simulated chip.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs dp53 through the GPIO port backend: on a board wired to the
 // simulated chip (the test program dp53_gpio_board) against the simulated
 // parallel cable, and with libgpiod where there is no GPIO chip to be had.

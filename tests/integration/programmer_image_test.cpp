@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated chip's image (SPI_PORT=sim:IMAGE) as users keep it between
 // runs: an image, lock file or trace that cannot be used stops the run
 // before anything is touched, and two runs on one image take turns.

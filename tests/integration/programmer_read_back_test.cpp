@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dp53 and dp8252 with the options that read the chip back: v (verify
 // after the write), f (data polling) and r (the chip into a new HEX file),
 // on the simulated chip with the faults they are there to catch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x_grab WINDOW [FILE.png]: the pixels of an X window as the X server holds
 // them, for tests and screenshots of programs running in Xvfb. Prints a hash
 // of the pixels (equal pictures, equal hashes) and writes the picture to

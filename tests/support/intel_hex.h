@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Intel HEX texts for the tests, written and read independently of the
 // kit's own reader and writer.
 #pragma once

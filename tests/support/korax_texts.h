@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What korax prints around every run, spelled out once for the assembler's
 // unit tests and the end-to-end tests alike: a test never takes these texts
 // from the assembler it checks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a built program of the kit as a user would: arguments, working
 // folder, environment and standard input in; status, standard output and
 // standard error out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The helpers every other test leans on: a wrong answer here would hide
 // faults everywhere else.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu commands against the simulated chip: what reaches the chip (the
 // trace), what it holds afterwards (the image and its lock file), and the
 // messages, for each command's success and failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window, the About box, the confirmations, and the port, delay
 // and exit dialogs, driven through the menu.
 #include "gp_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file dialog: pattern, directory and extension rules, the size limit,
 // and the capacities of its state.
 #include "gp_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gp_fixture.h"
 
 #include "intel_hex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A running windowed programmer for tests, for the chip the test runs with:
 // its own instance, the simulated chip in a scratch directory, the modal
 // seam answering its dialogs, and helpers to drive menus and widgets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test entry for the windowed programmer: GoogleTest inside a QApplication
 // on Qt's offscreen platform, so the tests run without a display.
 #include <QApplication>

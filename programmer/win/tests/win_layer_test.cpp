@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows layer on its own: the message model of dialogs, dialog units,
 // mnemonics, message boxes, dialog item numbers, directory lists, files and
 // the message loop. Uses a resource script of its own.

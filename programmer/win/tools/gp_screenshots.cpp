@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders gp53's main window, an open menu, each dialog and the progress
 // line of a Program command to PNG files, offscreen:
 // gp_screenshots OUTPUT_DIR [ICON_PNG]. The dialogs are run by the modal
