@@ -2,7 +2,8 @@
 #include "gpio_options.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "unsigned_text.h"
 
 namespace flix {
 
@@ -27,11 +28,6 @@ constexpr char kInvert = '!';
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-bool ParseNumber(std::string_view text, unsigned& value) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
-}
-
 // gpiochipN names /dev/gpiochipN; a path is taken as it is.
 bool ChipDevice(std::string_view chip, std::string& device) {
   if (chip.starts_with('/')) {
@@ -39,7 +35,7 @@ bool ChipDevice(std::string_view chip, std::string& device) {
     return true;
   }
   unsigned number = 0;
-  if (!chip.starts_with(kChipPrefix) || !ParseNumber(chip.substr(kChipPrefix.size()), number)) {
+  if (!chip.starts_with(kChipPrefix) || !ParseUnsigned(chip.substr(kChipPrefix.size()), number)) {
     return false;
   }
   device = "/dev/" + std::string(chip);
@@ -85,7 +81,7 @@ std::string Problem(std::string_view text, GpioOptions& options) {
     std::size_t at = Index(key->line);
     if (given[at]) return "line " + std::string(key->name) + " is given twice";
     std::string_view number = entry.substr(equals + 1);
-    if (!ParseNumber(number, options.offsets[at])) {
+    if (!ParseUnsigned(number, options.offsets[at])) {
       return "line " + std::string(key->name) + ": " + Quoted(number) + " is not a line number";
     }
     given[at] = true;

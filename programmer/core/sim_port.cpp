@@ -2,12 +2,12 @@
 #include "sim_port.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "cable.h"
+#include "unsigned_text.h"
 
 namespace flix {
 
@@ -18,11 +18,6 @@ namespace {
 constexpr uint8_t kStatusIdleBits = 0x9F;
 static_assert((kStatusIdleBits & Wiring(CableLine::MISO).mask) == 0);
 static_assert(Wiring(CableLine::MISO).registerOffset == kStatusOffset);
-
-bool ParseUnsigned(std::string_view text, unsigned& value, int base = 10) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
-}
 
 bool ApplyAbsent(SimOptions& options, std::string_view) {
   options.absent = true;
