@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -62,9 +61,11 @@ TEST_F(ProgrammerRun, FileWrittenBySrecCatProgramsTheWholeFlash) {
     std::string code(p->flashSize, '\0');
     for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<char>((i * 37) ^ (i >> 7));
     dir.Write("code.bin", code);
-    std::string command = "srec_cat '" + dir.Path("code.bin") + "' -binary -o '" +
-                          dir.Path("code.hex") + "' -intel -output_block_size=16";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(kit::test::RunProgram(kit::test::FindOnPath("srec_cat"),
+                                    {dir.Path("code.bin"), "-binary", "-o", dir.Path("code.hex"), "-intel",
+                                     "-output_block_size=16"})
+                  .status,
+              0);
     ASSERT_EQ(dir.Read("code.hex").substr(0, 15), ":020000040000FA");
     std::filesystem::remove(dir.Path("chip.bin"));
     ProcessResult r = Run(*p, {"code.hex", "-9"}, {{"SPI_SIM_TRACE", ""}});

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -231,9 +230,10 @@ TEST_F(ReadBackRun, ReadWritesTheChipIntoANewHexFile) {
     EXPECT_TRUE(text.ends_with("\r\n:00000001FF\r\n"));
     auto parsed = kit::test::IntelHexImage(text, c.p->flashSize);
     EXPECT_EQ(std::string(parsed.begin(), parsed.end()), image);
-    const std::string command = "srec_cat '" + dir.Path("out.hex") + "' -intel -o '" +
-                                dir.Path("out.bin") + "' -binary";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(kit::test::RunProgram(kit::test::FindOnPath("srec_cat"),
+                                    {dir.Path("out.hex"), "-intel", "-o", dir.Path("out.bin"), "-binary"})
+                  .status,
+              0);
     EXPECT_EQ(dir.Read("out.bin"), image.substr(0, length));
     // The programmer's own loader: the file programs a fresh chip alike.
     std::map<std::string, std::string> again = c.env;
